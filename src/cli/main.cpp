@@ -1,0 +1,45 @@
+// lodprep-cli: the project's operations without a window.
+#include "cli/CliCommands.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <osg/Notify>
+
+#include <functional>
+#include <iostream>
+#include <map>
+
+namespace {
+
+void printUsage(std::ostream& out)
+{
+    out << "usage: lodprep-cli COMMAND [ARGS]\n"
+           "commands:\n"
+           "  info MODEL   triangles, geometries, textures and bounds of a model\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Reader plugins report problems on the notify stream; a failed command prints its own line.
+    osg::setNotifyLevel(osg::WARN);
+
+    const std::map<QString, std::function<int(const QStringList&, CliStreams)>> commands = {
+        {"info", runInfo},
+    };
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
+        printUsage(args.isEmpty() ? std::cerr : std::cout);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const auto command = commands.find(args.takeFirst());
+    if (command == commands.end()) {
+        std::cerr << "lodprep-cli: unknown command" << std::endl;
+        printUsage(std::cerr);
+        return 2;
+    }
+    return command->second(args, CliStreams{std::cout, std::cerr});
+}
