@@ -24,8 +24,8 @@ void printUsage(std::ostream& out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // Reader plugins report problems on the notify stream; a failed command prints its own line.
-    osg::setNotifyLevel(osg::WARN);
+    // Reader plugins chat on the notify stream; a failed command prints its own one-line error.
+    osg::setNotifyLevel(osg::FATAL);
 
     const std::map<QString, std::function<int(const QStringList&, CliStreams)>> commands = {
         {"info", runInfo},
