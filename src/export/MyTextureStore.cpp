@@ -68,6 +68,10 @@ void MyTextureStore::collectTextures(osg::StateSet* stateSet)
         osg::Image* img = texture ? texture->getImage(0) : nullptr;
         if (!img)
             continue;
+        // Exports write the images long after the views have drawn them: the pixel
+        // data must stay in memory once uploaded (loaders and the optimiser ask for
+        // the opposite).
+        texture->setUnRefImageDataAfterApply(false);
         TextureEntry entry;
         entry.texture = texture;
         entry.collectedFileName = img->getFileName();
