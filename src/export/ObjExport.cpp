@@ -22,8 +22,13 @@ namespace {
 // a source OBJ stood, in other programs and read back by ours.
 osg::ref_ptr<osg::Node> turnedToYUp(osg::Node* child)
 {
-    osg::ref_ptr<osg::MatrixTransform> turn
-        = new osg::MatrixTransform(osg::Matrix::rotate(-osg::PI_2, osg::X_AXIS));
+    // (x, y, z) -> (x, z, -y), exactly: a rotation built from an angle would leave
+    // 1e-16 residues in every coordinate.
+    const osg::Matrix zUpToYUp(1, 0, 0, 0,
+                               0, 0, -1, 0,
+                               0, 1, 0, 0,
+                               0, 0, 0, 1);
+    osg::ref_ptr<osg::MatrixTransform> turn = new osg::MatrixTransform(zUpToYUp);
     turn->addChild(child);
     return turn;
 }

@@ -61,13 +61,17 @@ osgDB::ReaderWriter* textSceneReaderWriter()
 
 } // namespace
 
-osg::ref_ptr<osgDB::Options> sceneWriteOptions()
+osg::ref_ptr<osgDB::Options> sceneWriteOptions(const QString& extension)
 {
-    // Text scenes keep nine significant digits, so that every float (positions,
-    // switching ranges up to FLT_MAX) reads back exactly; the writers' default of six
-    // would move vertices and distances on every save.
     osg::ref_ptr<osgDB::Options> options = registryOptionsCopy();
-    const std::string ours = "WriteImageHint=UseExternal precision 9";
+    std::string ours = "WriteImageHint=UseExternal";
+    // The native scene writers keep six significant digits unless told otherwise,
+    // which moves vertices and distances on every save and turns FLT_MAX into a
+    // smaller number; nine digits read every float back exactly. (The OBJ writer
+    // writes full precision already and reads this option differently.)
+    const QString ext = extension.toLower();
+    if (ext == "osgt" || ext == "osgx" || ext == "osg")
+        ours += " precision 9";
     const std::string existing = options->getOptionString();
     options->setOptionString(existing.empty() ? ours : existing + " " + ours);
     return options;
@@ -75,8 +79,8 @@ osg::ref_ptr<osgDB::Options> sceneWriteOptions()
 
 bool writeSceneFile(const osg::Node& node, const QString& path)
 {
-    const osgDB::ReaderWriter::WriteResult result
-        = osgDB::Registry::instance()->writeNode(node, path.toStdString(), sceneWriteOptions().get());
+    const osgDB::ReaderWriter::WriteResult result = osgDB::Registry::instance()->writeNode(
+        node, path.toStdString(), sceneWriteOptions(QFileInfo(path).suffix()).get());
     return result.success();
 }
 
@@ -85,7 +89,7 @@ bool writeTextScene(const osg::Node& node, const QString& path)
     osgDB::ReaderWriter* writer = textSceneReaderWriter();
     if (!writer)
         return false;
-    osg::ref_ptr<osgDB::Options> options = sceneWriteOptions();
+    osg::ref_ptr<osgDB::Options> options = sceneWriteOptions("osgt");
     options->setPluginStringData("fileType", "Ascii");
     std::ostringstream text;
     if (!writer->writeNode(node, text, options.get()).success())

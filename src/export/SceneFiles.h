@@ -8,10 +8,11 @@
 
 // Scene file reading and writing shared by the exports and the project file.
 
-// The registry's options plus the ones our scene files need: images are referred to
-// by file name and never embedded (the text and binary scene writers would otherwise
-// put the pixel data inline).
-osg::ref_ptr<osgDB::Options> sceneWriteOptions();
+// The registry's options plus the ones our scene files need for a file of the given
+// extension: images are referred to by file name and never embedded (the text and
+// binary scene writers would otherwise put the pixel data inline), and text scenes
+// keep every float exactly.
+osg::ref_ptr<osgDB::Options> sceneWriteOptions(const QString& extension);
 
 // Writes a scene through the writer that the path's extension selects.
 bool writeSceneFile(const osg::Node& node, const QString& path);
