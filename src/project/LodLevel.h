@@ -34,6 +34,9 @@ public:
     bool canRedo() const { return history.canRedo(); }
     void undo();
     void redo();
+    // Simplifies workingNode in place with a method of simplifierMethodNames(), records
+    // the step in the history and recounts; returns the mean edge error of the step.
+    float simplify(int method, float ratio, float maxError, bool protectProblemEdges);
 
     osg::ref_ptr<osgGA::TrackballManipulator> manipulator;
     osg::ref_ptr<osg::Node> workingNode;

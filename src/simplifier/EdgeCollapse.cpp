@@ -1,0 +1,1010 @@
+#include "simplifier/EdgeCollapse.h"
+
+#include "simplifier/ArrayVisitors.h"
+
+#include <osg/Notify>
+#include <osg/TriangleIndexFunctor>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+namespace {
+
+// Float less-than, except that NaN sorts after every number, so that the point
+// order stays a strict weak order on hostile attribute values.
+inline int compareFloat(float a, float b)
+{
+    if (a < b)
+        return -1;
+    if (b < a)
+        return 1;
+    const bool nanA = std::isnan(a);
+    const bool nanB = std::isnan(b);
+    if (nanA == nanB)
+        return 0;
+    return nanA ? 1 : -1;
+}
+
+// Bits of a float such that values equal under compareFloat hash alike (+0/-0, NaNs).
+inline std::uint32_t canonicalBits(float f)
+{
+    if (f == 0.0f)
+        return 0;
+    if (std::isnan(f))
+        return 0x7fc00000u;
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+inline bool finite(const osg::Vec3f& v)
+{
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
+}
+
+template <class T>
+const void* address(const std::vector<T>& pool, EdgeCollapse::Id id)
+{
+    return id == EdgeCollapse::NONE ? nullptr : static_cast<const void*>(&pool[id]);
+}
+
+} // namespace
+
+EdgeCollapse::EdgeCollapse() = default;
+EdgeCollapse::~EdgeCollapse() = default;
+
+void EdgeCollapse::setMetricMode(int code)
+{
+    _metricMode = code;
+    for (Point& p : _points)
+        p._metricStale = true;
+}
+
+void EdgeCollapse::setErrorIsLength(bool on)
+{
+    _errorIsLength = on;
+    if (_heapMax != on) {
+        _heapMax = on;
+        if (_heapActive)
+            rebuildHeap();
+    }
+}
+
+// ---------------------------------------------------------------- point order and lookup
+
+int EdgeCollapse::comparePoints(Id a, Id b) const
+{
+    if (a == b)
+        return 0;
+    if (a == NONE)
+        return -1;
+    if (b == NONE)
+        return 1;
+    const Point& pa = _points[a];
+    const Point& pb = _points[b];
+    for (unsigned c = 0; c < 3; ++c)
+        if (const int r = compareFloat(pa._position[c], pb._position[c]))
+            return r;
+    const float* va = attributeValues(a);
+    const float* vb = attributeValues(b);
+    for (unsigned i = 0; i < _attributeCount; ++i)
+        if (const int r = compareFloat(va[i], vb[i]))
+            return r;
+    return 0;
+}
+
+bool EdgeCollapse::pointsEqual(Id a, Id b) const
+{
+    return comparePoints(a, b) == 0;
+}
+
+std::uint64_t EdgeCollapse::hashPoint(Id p) const
+{
+    std::uint64_t h = 0x243F6A8885A308D3ull;
+    auto mix = [&h](float f) {
+        h = (h ^ canonicalBits(f)) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    const osg::Vec3f& pos = _points[p]._position;
+    mix(pos.x());
+    mix(pos.y());
+    mix(pos.z());
+    const float* values = attributeValues(p);
+    for (unsigned i = 0; i < _attributeCount; ++i)
+        mix(values[i]);
+    return h ^ (h >> 32);
+}
+
+
+EdgeCollapse::Id EdgeCollapse::findEqualPoint(Id p) const
+{
+    if (_pointTable.empty())
+        return NONE;
+    const std::size_t mask = _pointTable.size() - 1;
+    for (std::size_t i = hashPoint(p) & mask; _pointTable[i] != NONE; i = (i + 1) & mask)
+        if (pointsEqual(_pointTable[i], p))
+            return _pointTable[i];
+    return NONE;
+}
+
+void EdgeCollapse::growPointTable()
+{
+    std::vector<Id> old;
+    old.swap(_pointTable);
+    _pointTable.assign(std::max<std::size_t>(64, old.size() * 2), NONE);
+    const std::size_t mask = _pointTable.size() - 1;
+    for (Id p : old) {
+        if (p == NONE)
+            continue;
+        std::size_t i = hashPoint(p) & mask;
+        while (_pointTable[i] != NONE)
+            i = (i + 1) & mask;
+        _pointTable[i] = p;
+    }
+}
+
+void EdgeCollapse::addPointToTable(Id p)
+{
+    if ((_pointTableUsed + 1) * 2 > _pointTable.size())
+        growPointTable();
+    const std::size_t mask = _pointTable.size() - 1;
+    std::size_t i = hashPoint(p) & mask;
+    while (_pointTable[i] != NONE)
+        i = (i + 1) & mask;
+    _pointTable[i] = p;
+    ++_pointTableUsed;
+}
+
+void EdgeCollapse::removePointFromTable(Id p)
+{
+    if (_pointTable.empty())
+        return;
+    const std::size_t mask = _pointTable.size() - 1;
+    std::size_t i = hashPoint(p) & mask;
+    while (_pointTable[i] != p) {
+        if (_pointTable[i] == NONE)
+            return;
+        i = (i + 1) & mask;
+    }
+    // Backward-shift deletion keeps every probe sequence unbroken.
+    std::size_t j = i;
+    for (;;) {
+        j = (j + 1) & mask;
+        if (_pointTable[j] == NONE)
+            break;
+        const std::size_t home = hashPoint(_pointTable[j]) & mask;
+        const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
+        if (stays)
+            continue;
+        _pointTable[i] = _pointTable[j];
+        i = j;
+    }
+    _pointTable[i] = NONE;
+    --_pointTableUsed;
+}
+
+// ---------------------------------------------------------------- record pools
+
+EdgeCollapse::Id EdgeCollapse::allocatePoint()
+{
+    Id id;
+    if (!_freePoints.empty()) {
+        id = _freePoints.back();
+        _freePoints.pop_back();
+        _points[id] = Point();
+    } else {
+        id = static_cast<Id>(_points.size());
+        _points.emplace_back();
+        _attributes.resize(_attributes.size() + _attributeCount);
+    }
+    return id;
+}
+
+EdgeCollapse::Id EdgeCollapse::allocateEdge()
+{
+    Id id;
+    if (!_freeEdges.empty()) {
+        id = _freeEdges.back();
+        _freeEdges.pop_back();
+        _edges[id] = Edge();
+    } else {
+        id = static_cast<Id>(_edges.size());
+        _edges.emplace_back();
+    }
+    return id;
+}
+
+EdgeCollapse::Id EdgeCollapse::allocateTriangle()
+{
+    Id id;
+    if (!_freeTriangles.empty()) {
+        id = _freeTriangles.back();
+        _freeTriangles.pop_back();
+        _triangles[id] = Triangle();
+    } else {
+        id = static_cast<Id>(_triangles.size());
+        _triangles.emplace_back();
+    }
+    return id;
+}
+
+void EdgeCollapse::releasePending()
+{
+    for (Id p : _pendingPoints)
+        if (p >= _firstReusablePoint && !_points[p]._live)
+            _freePoints.push_back(p);
+    for (Id e : _pendingEdges)
+        if (!_edges[e]._live) {
+            _edges[e]._triangles.clear();
+            _freeEdges.push_back(e);
+        }
+    for (Id t : _pendingTriangles)
+        if (!_triangles[t]._live)
+            _freeTriangles.push_back(t);
+    _pendingPoints.clear();
+    _pendingEdges.clear();
+    _pendingTriangles.clear();
+}
+
+// ---------------------------------------------------------------- the edge set
+
+bool EdgeCollapse::edgeLess(Id a, Id b) const
+{
+    const Edge& ea = _edges[a];
+    const Edge& eb = _edges[b];
+    if (ea._errorMetric < eb._errorMetric)
+        return true;
+    if (eb._errorMetric < ea._errorMetric)
+        return false;
+    if (const int r = comparePoints(ea._p1, eb._p1))
+        return r < 0;
+    if (const int r = comparePoints(ea._p2, eb._p2))
+        return r < 0;
+    return a < b;
+}
+
+bool EdgeCollapse::entryBefore(const HeapEntry& a, const HeapEntry& b) const
+{
+    if (a.error != b.error)
+        return _heapMax ? b.error < a.error : a.error < b.error;
+    return _heapMax ? edgeLess(b.edge, a.edge) : edgeLess(a.edge, b.edge);
+}
+
+void EdgeCollapse::siftUp(std::uint32_t pos)
+{
+    const HeapEntry entry = _heap[pos];
+    while (pos > 0) {
+        const std::uint32_t parent = (pos - 1) / 2;
+        if (!entryBefore(entry, _heap[parent]))
+            break;
+        _heap[pos] = _heap[parent];
+        _edges[_heap[pos].edge]._heapIndex = pos;
+        pos = parent;
+    }
+    _heap[pos] = entry;
+    _edges[entry.edge]._heapIndex = pos;
+}
+
+void EdgeCollapse::siftDown(std::uint32_t pos)
+{
+    const HeapEntry entry = _heap[pos];
+    const std::uint32_t size = static_cast<std::uint32_t>(_heap.size());
+    for (;;) {
+        std::uint32_t child = 2 * pos + 1;
+        if (child >= size)
+            break;
+        if (child + 1 < size && entryBefore(_heap[child + 1], _heap[child]))
+            ++child;
+        if (!entryBefore(_heap[child], entry))
+            break;
+        _heap[pos] = _heap[child];
+        _edges[_heap[pos].edge]._heapIndex = pos;
+        pos = child;
+    }
+    _heap[pos] = entry;
+    _edges[entry.edge]._heapIndex = pos;
+}
+
+void EdgeCollapse::heapPush(Id edge)
+{
+    _edges[edge]._heapIndex = static_cast<std::uint32_t>(_heap.size());
+    _heap.push_back({_edges[edge]._errorMetric, edge});
+    if (_heapActive)
+        siftUp(_edges[edge]._heapIndex);
+}
+
+void EdgeCollapse::heapRemove(Id edge)
+{
+    const std::uint32_t pos = _edges[edge]._heapIndex;
+    if (pos == NONE)
+        return;
+    _edges[edge]._heapIndex = NONE;
+    const HeapEntry last = _heap.back();
+    _heap.pop_back();
+    if (pos == _heap.size())
+        return;
+    _heap[pos] = last;
+    _edges[last.edge]._heapIndex = pos;
+    if (_heapActive) {
+        siftUp(pos);
+        siftDown(_edges[last.edge]._heapIndex);
+    }
+}
+
+void EdgeCollapse::heapFix(Id edge)
+{
+    const std::uint32_t pos = _edges[edge]._heapIndex;
+    if (pos == NONE) {
+        heapPush(edge);
+        return;
+    }
+    _heap[pos].error = _edges[edge]._errorMetric;
+    if (_heapActive) {
+        siftUp(pos);
+        siftDown(_edges[edge]._heapIndex);
+    }
+}
+
+void EdgeCollapse::rebuildHeap()
+{
+    for (HeapEntry& entry : _heap)
+        entry.error = _edges[entry.edge]._errorMetric;
+    for (std::uint32_t i = 0; i < _heap.size(); ++i)
+        _edges[_heap[i].edge]._heapIndex = i;
+    _heapActive = true;
+    for (std::uint32_t i = static_cast<std::uint32_t>(_heap.size() / 2); i-- > 0;)
+        siftDown(i);
+}
+
+EdgeCollapse::Id EdgeCollapse::firstEdge() const
+{
+    if (_heap.empty())
+        return NONE;
+    if (!_heapMax)
+        return _heap.front().edge;
+    Id best = _heap.front().edge;
+    for (const HeapEntry& entry : _heap)
+        if (edgeLess(entry.edge, best))
+            best = entry.edge;
+    return best;
+}
+
+EdgeCollapse::Id EdgeCollapse::lastEdge() const
+{
+    if (_heap.empty())
+        return NONE;
+    if (_heapMax)
+        return _heap.front().edge;
+    Id best = _heap.front().edge;
+    for (const HeapEntry& entry : _heap)
+        if (edgeLess(best, entry.edge))
+            best = entry.edge;
+    return best;
+}
+
+std::vector<EdgeCollapse::Id> EdgeCollapse::edgesInOrder() const
+{
+    std::vector<Id> edges;
+    edges.reserve(_heap.size());
+    for (const HeapEntry& entry : _heap)
+        edges.push_back(entry.edge);
+    std::sort(edges.begin(), edges.end(), [this](Id a, Id b) { return edgeLess(a, b); });
+    return edges;
+}
+
+std::vector<EdgeCollapse::Id> EdgeCollapse::trianglesInOrder() const
+{
+    std::vector<Id> triangles;
+    triangles.reserve(_liveTriangles);
+    for (Id t = 0; t < _triangles.size(); ++t)
+        if (_triangles[t]._live)
+            triangles.push_back(t);
+    return triangles;
+}
+
+std::vector<EdgeCollapse::Id> EdgeCollapse::pointsInOrder() const
+{
+    std::vector<Id> points;
+    points.reserve(_livePoints);
+    for (Id p = 0; p < _points.size(); ++p)
+        if (_points[p]._live)
+            points.push_back(p);
+    std::sort(points.begin(), points.end(), [this](Id a, Id b) { return comparePoints(a, b) < 0; });
+    return points;
+}
+
+float EdgeCollapse::meanError() const
+{
+    if (_heap.empty())
+        return 0.0f;
+    // Summed in edge order, as the result depends on the order of the additions.
+    double sum = 0.0;
+    for (Id e : edgesInOrder())
+        if (_edges[e]._errorMetric != FLT_MAX)
+            sum += _edges[e]._errorMetric;
+    return static_cast<float>(sum / double(_heap.size()));
+}
+
+// ---------------------------------------------------------------- building
+
+void EdgeCollapse::collectAttributeArrays(osg::Geometry& geometry, unsigned vertexCount)
+{
+    _attributeArrays.clear();
+    _attributeCount = 0;
+    auto add = [&](osg::Array* array, bool perVertex) {
+        if (!array)
+            return;
+        const unsigned components = CopyArrayToPointsVisitor::componentsOf(*array);
+        const bool carried = components > 0 && array->getNumElements() == vertexCount;
+        if (carried)
+            _attributeCount += components;
+        _attributeArrays.push_back({array, carried, perVertex});
+    };
+    auto perVertex = [](const osg::Array* array) {
+        return array && array->getBinding() == osg::Array::BIND_PER_VERTEX;
+    };
+    for (unsigned unit = 0; unit < geometry.getNumTexCoordArrays(); ++unit)
+        add(geometry.getTexCoordArray(unit), true);
+    if (perVertex(geometry.getNormalArray()))
+        add(geometry.getNormalArray(), true);
+    if (perVertex(geometry.getColorArray()))
+        add(geometry.getColorArray(), true);
+    add(geometry.getSecondaryColorArray(), perVertex(geometry.getSecondaryColorArray()));
+    add(geometry.getFogCoordArray(), perVertex(geometry.getFogCoordArray()));
+    for (unsigned index = 0; index < geometry.getNumVertexAttribArrays(); ++index)
+        if (perVertex(geometry.getVertexAttribArray(index)))
+            add(geometry.getVertexAttribArray(index), true);
+}
+
+bool EdgeCollapse::setGeometry(osg::Geometry* geometry, const IndexList& pinnedPoints)
+{
+    _targetGeometry = geometry;
+    if (!geometry || !geometry->getVertexArray())
+        return false;
+    switch (geometry->getVertexArray()->getType()) {
+    case osg::Array::Vec2ArrayType:
+    case osg::Array::Vec3ArrayType:
+    case osg::Array::Vec4ArrayType:
+        break;
+    default:
+        return false; // positions we cannot read: the geometry stays as it is
+    }
+    if (geometry->getVertexArray()->getNumElements() == 0)
+        return false;
+
+    if (geometry->containsSharedArrays()) {
+        OSG_INFO << "EdgeCollapse::setGeometry(..): Duplicate shared arrays" << std::endl;
+        geometry->duplicateSharedArrays();
+    }
+
+    const unsigned vertexCount = geometry->getVertexArray()->getNumElements();
+    collectAttributeArrays(*geometry, vertexCount);
+    _points.clear();
+    _points.reserve(std::size_t(vertexCount) + 64);
+    _points.resize(vertexCount);
+    _attributes.assign(std::size_t(vertexCount) * _attributeCount, 0.0f);
+    _indexedPoints.resize(vertexCount);
+    std::iota(_indexedPoints.begin(), _indexedPoints.end(), Id(0));
+    _firstReusablePoint = vertexCount;
+    _pointTable.clear();
+    _pointTableUsed = 0;
+
+    CopyVertexArrayToPointsVisitor copyPositions(PointStore{_points, _attributes, _attributeCount}, _indexedPoints);
+    geometry->getVertexArray()->accept(copyPositions);
+    CopyArrayToPointsVisitor copyAttributes(PointStore{_points, _attributes, _attributeCount}, _indexedPoints);
+    for (const AttributeArray& entry : _attributeArrays)
+        if (entry.carried)
+            entry.array->accept(copyAttributes);
+
+    for (std::uint32_t index : pinnedPoints)
+        if (index < vertexCount)
+            _points[index]._pinned = true;
+
+    // Rough sizes for a closed surface: about two triangles and three edges per vertex.
+    _triangles.reserve(std::size_t(vertexCount) * 2 + 64);
+    _edges.reserve(std::size_t(vertexCount) * 3 + 64);
+    _heap.reserve(std::size_t(vertexCount) * 3 + 64);
+    _heapActive = false;
+    osg::TriangleIndexFunctor<CollectTriangleOperator> collect;
+    collect.setEdgeCollapse(this);
+    geometry->accept(collect);
+    rebuildHeap();
+
+    if (_skippedTriangles > 0)
+        OSG_NOTICE << "EdgeCollapse::setGeometry(..): " << _skippedTriangles
+                   << " triangles with a corner out of range or not finite were left out" << std::endl;
+    return _liveTriangles > 0;
+}
+
+// ---------------------------------------------------------------- insert and erase
+
+EdgeCollapse::Id EdgeCollapse::insertTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t i3)
+{
+    if (i1 == i2 || i2 == i3 || i1 == i3)
+        return NONE;
+    const std::size_t count = _indexedPoints.size();
+    if (i1 >= count || i2 >= count || i3 >= count) {
+        ++_skippedTriangles;
+        return NONE;
+    }
+    const Id a = _indexedPoints[i1], b = _indexedPoints[i2], c = _indexedPoints[i3];
+    if (a == NONE || b == NONE || c == NONE || !finite(_points[a]._position) || !finite(_points[b]._position)
+        || !finite(_points[c]._position)) {
+        ++_skippedTriangles;
+        return NONE;
+    }
+
+    const Id t = allocateTriangle();
+    const Id corners[3] = {insertPoint(t, a), insertPoint(t, b), insertPoint(t, c)};
+    int least = 0;
+    if (comparePoints(corners[1], corners[least]) < 0)
+        least = 1;
+    if (comparePoints(corners[2], corners[least]) < 0)
+        least = 2;
+    Triangle& tri = _triangles[t];
+    tri._p1 = corners[least];
+    tri._p2 = corners[(least + 1) % 3];
+    tri._p3 = corners[(least + 2) % 3];
+    const Id p1 = tri._p1, p2 = tri._p2, p3 = tri._p3;
+    _triangles[t]._e1 = insertEdge(t, p1, p2);
+    _triangles[t]._e2 = insertEdge(t, p2, p3);
+    _triangles[t]._e3 = insertEdge(t, p3, p1);
+    Triangle& done = _triangles[t];
+    done._supportPlane.set(osg::Vec3d(_points[p1]._position), osg::Vec3d(_points[p2]._position),
+        osg::Vec3d(_points[p3]._position));
+    done._live = true;
+    ++_liveTriangles;
+    return t;
+}
+
+EdgeCollapse::Id EdgeCollapse::insertTriangleOfPoints(Id p1, Id p2, Id p3)
+{
+    if (p1 == NONE || p2 == NONE || p3 == NONE || p1 == p2 || p2 == p3 || p1 == p3)
+        return NONE;
+    const Id t = allocateTriangle();
+    const Id corners[3] = {insertPoint(t, p1), insertPoint(t, p2), insertPoint(t, p3)};
+    int least = 0;
+    if (comparePoints(corners[1], corners[least]) < 0)
+        least = 1;
+    if (comparePoints(corners[2], corners[least]) < 0)
+        least = 2;
+    const Id a = corners[least], b = corners[(least + 1) % 3], c = corners[(least + 2) % 3];
+    Triangle& tri = _triangles[t];
+    tri._p1 = a;
+    tri._p2 = b;
+    tri._p3 = c;
+    _triangles[t]._e1 = insertEdge(t, a, b);
+    _triangles[t]._e2 = insertEdge(t, b, c);
+    _triangles[t]._e3 = insertEdge(t, c, a);
+    Triangle& done = _triangles[t];
+    done._supportPlane.set(
+        osg::Vec3d(_points[a]._position), osg::Vec3d(_points[b]._position), osg::Vec3d(_points[c]._position));
+    done._live = true;
+    ++_liveTriangles;
+    return t;
+}
+
+EdgeCollapse::Id EdgeCollapse::insertPoint(Id triangle, Id point)
+{
+    Id used = point;
+    if (!_points[point]._live) {
+        const Id equal = findEqualPoint(point);
+        if (equal != NONE) {
+            used = equal;
+        } else {
+            addPointToTable(point);
+            _points[point]._live = true;
+            ++_livePoints;
+        }
+    }
+    Point& p = _points[used];
+    if (p._triangles.insert(triangle)) {
+        p._metricStale = true;
+        p._boundaryStale = true;
+    }
+    return used;
+}
+
+EdgeCollapse::Id EdgeCollapse::insertEdge(Id triangle, Id a, Id b)
+{
+    const Id p1 = comparePoints(a, b) < 0 ? a : b;
+    const Id p2 = p1 == a ? b : a;
+
+    // Edges are unique by their end points: any live edge (p1, p2) is a side of
+    // one of p1's triangles, so the smaller of the two triangle sets finds it.
+    const SmallIdSet<7>& t1 = _points[p1]._triangles;
+    const SmallIdSet<7>& t2 = _points[p2]._triangles;
+    const SmallIdSet<7>& around = t1.size() <= t2.size() ? t1 : t2;
+    Id found = NONE;
+    for (Id t : around) {
+        const Triangle& tri = _triangles[t];
+        for (Id e : {tri._e1, tri._e2, tri._e3})
+            if (e != NONE && _edges[e]._p1 == p1 && _edges[e]._p2 == p2) {
+                found = e;
+                break;
+            }
+        if (found != NONE)
+            break;
+    }
+    if (found == NONE) {
+        found = allocateEdge();
+        Edge& edge = _edges[found];
+        edge._p1 = p1;
+        edge._p2 = p2;
+        edge._live = true;
+        edge._errorMetric = _errorIsLength ? edgeLength(found) : 0.0f;
+        heapPush(found);
+    }
+    _edges[found]._triangles.insert(triangle);
+    return found;
+}
+
+void EdgeCollapse::eraseTriangle(Id triangle)
+{
+    if (!_triangles[triangle]._live)
+        return;
+    const Triangle tri = _triangles[triangle];
+    for (Id p : {tri._p1, tri._p2, tri._p3})
+        if (p != NONE)
+            erasePoint(triangle, p);
+    for (Id e : {tri._e1, tri._e2, tri._e3})
+        if (e != NONE)
+            eraseEdge(triangle, e);
+    _triangles[triangle]._live = false;
+    --_liveTriangles;
+    _pendingTriangles.push_back(triangle);
+}
+
+void EdgeCollapse::erasePoint(Id triangle, Id point)
+{
+    Point& p = _points[point];
+    if (!p._live)
+        return;
+    if (p._triangles.erase(triangle)) {
+        p._metricStale = true;
+        p._boundaryStale = true;
+    }
+    if (p._triangles.empty()) {
+        removePointFromTable(point);
+        p._live = false;
+        --_livePoints;
+        _pendingPoints.push_back(point);
+    }
+}
+
+void EdgeCollapse::eraseEdge(Id triangle, Id edgeId)
+{
+    Edge& edge = _edges[edgeId];
+    if (!edge._live)
+        return;
+    edge._triangles.erase(triangle);
+    if (edge._triangles.empty()) {
+        heapRemove(edgeId);
+        edge._live = false;
+        edge._p1 = NONE;
+        edge._p2 = NONE;
+        _pendingEdges.push_back(edgeId);
+    }
+}
+
+// ---------------------------------------------------------------- write-back
+
+void EdgeCollapse::writeBackToGeometry()
+{
+    releasePending();
+    if (!_targetGeometry || !_targetGeometry->getVertexArray())
+        return;
+    osg::Geometry& geometry = *_targetGeometry;
+
+    _indexedPoints = pointsInOrder();
+    const unsigned count = static_cast<unsigned>(_indexedPoints.size());
+    CopyPointsToVertexArrayVisitor copyPositions(PointStore{_points, _attributes, _attributeCount}, _indexedPoints);
+    geometry.getVertexArray()->accept(copyPositions);
+
+    CopyPointsToArrayVisitor copyAttributes(PointStore{_points, _attributes, _attributeCount}, _indexedPoints);
+    for (const AttributeArray& entry : _attributeArrays) {
+        if (entry.carried) {
+            entry.array->accept(copyAttributes);
+            if (entry.array == geometry.getNormalArray()) {
+                NormalizeArrayVisitor normalize;
+                entry.array->accept(normalize);
+            }
+        } else if (entry.perVertex) {
+            // Values that never reached the points cannot follow them; the array
+            // keeps a valid size and holds zeros instead of misplaced values.
+            entry.array->resizeArray(count);
+            if (entry.array->getTotalDataSize() > 0)
+                std::memset(const_cast<GLvoid*>(entry.array->getDataPointer()), 0, entry.array->getTotalDataSize());
+            entry.array->dirty();
+        }
+    }
+
+    // Triangles in triangle order; two over the same three points collapse into
+    // the one that comes first in identity order.
+    struct Key {
+        std::uint32_t a, b, c;
+        Id triangle;
+    };
+    std::vector<Key> keys;
+    keys.reserve(_liveTriangles);
+    for (Id t = 0; t < _triangles.size(); ++t) {
+        const Triangle& tri = _triangles[t];
+        if (!tri._live)
+            continue;
+        const std::uint32_t i2 = _points[tri._p2]._arrayIndex, i3 = _points[tri._p3]._arrayIndex;
+        keys.push_back({_points[tri._p1]._arrayIndex, std::min(i2, i3), std::max(i2, i3), t});
+    }
+    auto less = [](const Key& x, const Key& y) {
+        if (x.a != y.a)
+            return x.a < y.a;
+        if (x.b != y.b)
+            return x.b < y.b;
+        return x.c < y.c;
+    };
+    std::stable_sort(keys.begin(), keys.end(), less);
+    osg::ref_ptr<osg::DrawElementsUInt> elements = new osg::DrawElementsUInt(GL_TRIANGLES);
+    elements->reserve(keys.size() * 3);
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i > 0 && !less(keys[i - 1], keys[i]))
+            continue;
+        const Triangle& tri = _triangles[keys[i].triangle];
+        elements->push_back(_points[tri._p1]._arrayIndex);
+        elements->push_back(_points[tri._p2]._arrayIndex);
+        elements->push_back(_points[tri._p3]._arrayIndex);
+    }
+    geometry.removePrimitiveSet(0, geometry.getNumPrimitiveSets());
+    geometry.addPrimitiveSet(elements.get());
+    geometry.dirtyBound();
+    geometry.dirtyGLObjects();
+}
+
+// ---------------------------------------------------------------- collapse and divide
+
+bool EdgeCollapse::collapseMinimumErrorEdge()
+{
+    if (_heap.empty()) {
+        OSG_INFO << "collapseMinimumErrorEdge() return false due to _edgeSet.empty()" << std::endl;
+        return false;
+    }
+    const Id e = firstEdge();
+    if (_edges[e]._errorMetric == FLT_MAX) {
+        OSG_INFO << "collapseMinimumErrorEdge() return false due to edge->getErrorMetric()==FLT_MAX" << std::endl;
+        return false;
+    }
+    const Id p = makeCollapsePoint(e);
+    return collapseEdgeTo(e, p);
+}
+
+bool EdgeCollapse::divideLongestEdge()
+{
+    if (_heap.empty()) {
+        OSG_INFO << "divideLongestEdge() return false due to _edgeSet.empty()" << std::endl;
+        return false;
+    }
+    const Id e = lastEdge();
+    if (_edges[e]._errorMetric == FLT_MAX) {
+        OSG_INFO << "divideLongestEdge() return false due to edge->getErrorMetric()==FLT_MAX" << std::endl;
+        return false;
+    }
+    // A division always splits at the midpoint: the point an edge would collapse
+    // to may be an end point (or near one), and splitting there adds nothing.
+    const unsigned before = _liveTriangles;
+    const Id p = computeInterpolatedPoint(e, 0.5f);
+    if (!divideEdge(e, p))
+        return false;
+    if (_liveTriangles <= before) {
+        OSG_INFO << "divideLongestEdge() return false as the division did not add triangles" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void EdgeCollapse::markForUpdate(Id edge, std::vector<Id>& list)
+{
+    if (edge == NONE || _edges[edge]._stamp == _stamp)
+        return;
+    _edges[edge]._stamp = _stamp;
+    list.push_back(edge);
+}
+
+bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
+{
+    const Id a = _edges[edgeId]._p1;
+    const Id b = _edges[edgeId]._p2;
+    const SmallIdSet<2> edgeTriangles = _edges[edgeId]._triangles;
+
+    std::vector<Id>& l1 = _scratchL1;
+    std::vector<Id>& l2 = _scratchL2;
+    std::vector<Id>& oldEdges = _scratchOld;
+    l1.clear();
+    l2.clear();
+    oldEdges.clear();
+    if (a != point)
+        for (Id t : _points[a]._triangles)
+            if (!edgeTriangles.contains(t))
+                l1.push_back(t);
+    // A degenerate edge (both ends one point) must not rebuild the same triangles twice.
+    if (b != point && b != a)
+        for (Id t : _points[b]._triangles)
+            if (!edgeTriangles.contains(t))
+                l2.push_back(t);
+    for (const std::vector<Id>* list : {&l1, &l2})
+        for (Id t : *list) {
+            const Triangle& tri = _triangles[t];
+            oldEdges.push_back(tri._e1);
+            oldEdges.push_back(tri._e2);
+            oldEdges.push_back(tri._e3);
+        }
+
+    for (Id t : l1)
+        eraseTriangle(t);
+    for (Id t : l2)
+        eraseTriangle(t);
+    for (Id t : edgeTriangles)
+        eraseTriangle(t);
+
+    ++_stamp;
+    std::vector<Id>& newEdges = _scratchNew;
+    newEdges.clear();
+    for (const std::vector<Id>* list : {&l1, &l2})
+        for (Id t : *list) {
+            const Triangle& tri = _triangles[t];
+            auto replace = [&](Id p) { return (p == a || p == b) ? point : p; };
+            const Id created = insertTriangleOfPoints(replace(tri._p1), replace(tri._p2), replace(tri._p3));
+            if (created != NONE) {
+                markForUpdate(_triangles[created]._e1, newEdges);
+                markForUpdate(_triangles[created]._e2, newEdges);
+                markForUpdate(_triangles[created]._e3, newEdges);
+            }
+        }
+
+    // Every edge that ends at the new point or at one of the points around it.
+    std::vector<Id>& toUpdate = _scratchUpdate;
+    toUpdate.assign(newEdges.begin(), newEdges.end());
+    for (Id e : newEdges) {
+        const Id q = _edges[e]._p1 == point ? _edges[e]._p2 : _edges[e]._p1;
+        for (Id t : _points[q]._triangles) {
+            const Triangle& tri = _triangles[t];
+            for (Id side : {tri._e1, tri._e2, tri._e3})
+                if (_edges[side]._p1 == q || _edges[side]._p2 == q)
+                    markForUpdate(side, toUpdate);
+        }
+    }
+    // Sides of the removed triangles that live on without a rebuilt triangle
+    // (only around degenerate triangles) are measured again as well.
+    for (Id e : oldEdges)
+        if (_edges[e]._live)
+            markForUpdate(e, toUpdate);
+
+    for (Id e : toUpdate)
+        updateErrorMetricForEdge(e);
+
+    if (!_points[point]._live && point != a && point != b)
+        _pendingPoints.push_back(point);
+    releasePending();
+    return true;
+}
+
+bool EdgeCollapse::divideEdge(Id edgeId, Id point)
+{
+    const Id e1 = _edges[edgeId]._p1;
+    const Id e2 = _edges[edgeId]._p2;
+    const SmallIdSet<2> around = _edges[edgeId]._triangles;
+    ++_stamp;
+    std::vector<Id>& toUpdate = _scratchUpdate;
+    toUpdate.clear();
+    bool ok = true;
+    for (Id t : around) {
+        const Triangle tri = _triangles[t];
+        int side = 0;
+        if (e1 == tri._p1)
+            side = e2 == tri._p2 ? 1 : e2 == tri._p3 ? 3 : 0;
+        else if (e1 == tri._p2)
+            side = e2 == tri._p3 ? 2 : e2 == tri._p1 ? 1 : 0;
+        else if (e1 == tri._p3)
+            side = e2 == tri._p1 ? 3 : e2 == tri._p2 ? 2 : 0;
+        if (side == 0) {
+            OSG_NOTICE << "Error EdgeCollapse::divideEdge(Edge*,Point*) passed invalid edge." << std::endl;
+            ok = false;
+            break;
+        }
+        Id first, second;
+        if (side == 1) {
+            first = insertTriangleOfPoints(tri._p1, point, tri._p3);
+            second = insertTriangleOfPoints(point, tri._p2, tri._p3);
+        } else if (side == 2) {
+            first = insertTriangleOfPoints(tri._p1, tri._p2, point);
+            second = insertTriangleOfPoints(tri._p1, point, tri._p3);
+        } else {
+            first = insertTriangleOfPoints(tri._p1, tri._p2, point);
+            second = insertTriangleOfPoints(point, tri._p2, tri._p3);
+        }
+        for (Id created : {first, second})
+            if (created != NONE) {
+                markForUpdate(_triangles[created]._e1, toUpdate);
+                markForUpdate(_triangles[created]._e2, toUpdate);
+                markForUpdate(_triangles[created]._e3, toUpdate);
+            }
+    }
+    if (ok) {
+        for (Id t : around)
+            eraseTriangle(t);
+        for (Id e : toUpdate)
+            if (_edges[e]._live)
+                updateErrorMetricForEdge(e);
+    }
+    if (!_points[point]._live)
+        _pendingPoints.push_back(point);
+    releasePending();
+    return ok;
+}
+
+// ---------------------------------------------------------------- consistency tests
+
+unsigned EdgeCollapse::testTriangle(Id t) const
+{
+    unsigned result = 0;
+    const Triangle& tri = _triangles[t];
+    const void* self = address(_triangles, t);
+    const char* pointNames[3] = {"_p1", "_p2", "_p3"};
+    const Id corners[3] = {tri._p1, tri._p2, tri._p3};
+    for (int i = 0; i < 3; ++i) {
+        if (corners[i] == NONE) {
+            OSG_NOTICE << "testTriangle(" << self << ") " << pointNames[i] << "==NULL" << std::endl;
+            ++result;
+        } else if (!_points[corners[i]]._triangles.contains(t)) {
+            OSG_NOTICE << "testTriangle(" << self << ") " << pointNames[i]
+                       << "->_triangles does not contain triangle" << std::endl;
+            ++result;
+        }
+    }
+    const Id sides[3] = {tri._e1, tri._e2, tri._e3};
+    for (int i = 0; i < 3; ++i)
+        if (sides[i] == NONE || testEdge(sides[i]) > 0) {
+            ++result;
+            OSG_NOTICE << "testTriangle(" << self << ") _e" << (i + 1) << " test failed" << std::endl;
+        }
+    return result;
+}
+
+unsigned EdgeCollapse::testEdge(Id e) const
+{
+    unsigned result = 0;
+    const Edge& edge = _edges[e];
+    const void* self = address(_edges, e);
+    for (Id t : edge._triangles) {
+        const Triangle& tri = _triangles[t];
+        if (tri._e1 != e && tri._e2 != e && tri._e3 != e) {
+            OSG_NOTICE << "testEdge(" << self << "). triangle != point back to this edge" << std::endl;
+            OSG_NOTICE << "                     triangle->_e1==" << address(_edges, tri._e1) << std::endl;
+            OSG_NOTICE << "                     triangle->_e2==" << address(_edges, tri._e2) << std::endl;
+            OSG_NOTICE << "                     triangle->_e3==" << address(_edges, tri._e3) << std::endl;
+            ++result;
+        }
+    }
+    if (edge._triangles.empty()) {
+        OSG_NOTICE << "testEdge(" << self << ")._triangles is empty" << std::endl;
+        ++result;
+    }
+    return result;
+}
+
+unsigned EdgeCollapse::testPoint(Id p) const
+{
+    unsigned result = 0;
+    const void* self = address(_points, p);
+    for (Id t : _points[p]._triangles) {
+        const Triangle& tri = _triangles[t];
+        if (tri._p1 != p && tri._p2 != p && tri._p3 != p) {
+            OSG_NOTICE << "testPoint(" << self << ") error, triangle " << address(_triangles, t)
+                       << " does not point back to this point" << std::endl;
+            OSG_NOTICE << "             triangle->_p1 " << address(_points, tri._p1) << std::endl;
+            OSG_NOTICE << "             triangle->_p2 " << address(_points, tri._p2) << std::endl;
+            OSG_NOTICE << "             triangle->_p3 " << address(_points, tri._p3) << std::endl;
+            ++result;
+        }
+    }
+    return result;
+}

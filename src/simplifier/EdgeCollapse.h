@@ -1,0 +1,234 @@
+#pragma once
+
+#include "simplifier/SmallIdSet.h"
+
+#include <osg/Geometry>
+#include <osg/Plane>
+#include <osg/Vec3f>
+
+#include <array>
+#include <cfloat>
+#include <cstdint>
+#include <vector>
+
+// The working mesh of one simplification of one geometry: points merged by
+// position and attribute values, triangles, unique edges ordered by collapse
+// cost, the collapse and divide steps, and the write-back into the geometry.
+//
+// Records live in pools and refer to each other by index. A record's index is
+// its identity: every "set ordered by identity" is a set of indices kept in
+// ascending order. Freed records are reused, much as an allocator reuses
+// addresses, but never inside the operation that freed them.
+class EdgeCollapse {
+public:
+    using Id = std::uint32_t;
+    using IndexList = std::vector<std::uint32_t>;
+    static constexpr Id NONE = 0xFFFFFFFFu;
+
+    // Which point an edge's collapse would produce.
+    enum class CollapseKind : std::uint8_t {
+        Midpoint,     // halfway in position and attribute values
+        QuadricPoint, // _collapsePosition, attribute values halfway
+        CopyOfP1,     // an exact copy of _p1
+        CopyOfP2,     // an exact copy of _p2
+        P1Itself      // the point _p1 (not a copy)
+    };
+
+    struct Point {
+        bool _pinned = false;
+        std::uint32_t _arrayIndex = 0;
+        osg::Vec3f _position;
+        osg::Vec3f _normal; // accumulated unit normal (metric code 3)
+        SmallIdSet<7> _triangles;
+        bool _live = false; // member of the point set
+        // Cached data that depend only on _triangles, recomputed when the set has changed.
+        bool _metricStale = true;
+        bool _boundaryStale = true;
+        bool _onBoundary = false;
+    };
+
+    struct Edge {
+        Id _p1 = NONE;
+        Id _p2 = NONE;
+        SmallIdSet<2> _triangles;
+        float _errorMetric = 0.0f;
+        float _maxNormalDeviation = 1.0f;
+        CollapseKind _collapseKind = CollapseKind::Midpoint;
+        osg::Vec3f _collapsePosition;
+        bool _live = false; // member of the edge set
+        std::uint32_t _heapIndex = NONE;
+        std::uint32_t _stamp = 0;
+        float getErrorMetric() const { return _errorMetric; }
+    };
+
+    struct Triangle {
+        Id _p1 = NONE, _p2 = NONE, _p3 = NONE;
+        Id _e1 = NONE, _e2 = NONE, _e3 = NONE;
+        osg::Plane _supportPlane;
+        bool _live = false;
+    };
+
+    EdgeCollapse();
+    ~EdgeCollapse();
+    EdgeCollapse(const EdgeCollapse&) = delete;
+    EdgeCollapse& operator=(const EdgeCollapse&) = delete;
+
+    void setMetricMode(int code);
+    int metricMode() const { return _metricMode; }
+    void setProtectProblemEdges(bool on) { _protectProblemEdges = on; }
+    // Refinement runs weigh every edge by its length and divide the longest first.
+    void setErrorIsLength(bool on);
+    bool errorIsLength() const { return _errorIsLength; }
+
+    // Builds the mesh. False, with the geometry unchanged, when there is nothing to
+    // simplify: no vertex array of a supported type, or no triangle.
+    bool setGeometry(osg::Geometry* geometry, const IndexList& pinnedPoints);
+    // Triangles left out of the build because a corner was out of range or not finite.
+    unsigned skippedTriangles() const { return _skippedTriangles; }
+
+    Id insertTriangle(std::uint32_t i1, std::uint32_t i2, std::uint32_t i3);
+    Id insertTriangleOfPoints(Id p1, Id p2, Id p3);
+    Id insertPoint(Id triangle, Id point);
+    Id insertEdge(Id triangle, Id a, Id b);
+    void eraseTriangle(Id triangle);
+    void erasePoint(Id triangle, Id point);
+    void eraseEdge(Id triangle, Id edge);
+    void writeBackToGeometry();
+
+    // Error metrics.
+    void updateErrorMetricForEdge(Id edge);
+    void updateAllErrorMetrics();
+    Id computeInterpolatedPoint(Id edge, float r);
+    float computeMelaxCost(Id edge, Id endPoint) const;
+    float normalDeviationAfterCollapse(Id triangle, Id edge, const osg::Vec3f& collapsePosition) const;
+    float edgeLength(Id edge) const;
+
+    // Collapse loop.
+    bool collapseMinimumErrorEdge();
+    bool divideLongestEdge();
+    bool collapseEdgeTo(Id edge, Id point);
+    bool divideEdge(Id edge, Id point);
+    unsigned testTriangle(Id triangle) const;
+    unsigned testEdge(Id edge) const;
+    unsigned testPoint(Id point) const;
+
+    // Record predicates.
+    bool isOnBoundary(Id point);
+    bool isOpenEdge(Id edge) const { return _edges[edge]._triangles.size() < 2; }
+    bool touchesBoundary(Id edge);
+
+    // Inspection.
+    unsigned triangleCount() const { return _liveTriangles; }
+    unsigned pointCount() const { return _livePoints; }
+    unsigned edgeCount() const { return static_cast<unsigned>(_heap.size()); }
+    bool edgeSetEmpty() const { return _heap.empty(); }
+    Id firstEdge() const; // cheapest, NONE when there is no edge
+    Id lastEdge() const;  // most expensive
+    std::vector<Id> edgesInOrder() const;
+    std::vector<Id> trianglesInOrder() const; // live triangles, identity order
+    std::vector<Id> pointsInOrder() const;    // live points, point order
+    const Point& point(Id id) const { return _points[id]; }
+    const Edge& edge(Id id) const { return _edges[id]; }
+    const Triangle& triangle(Id id) const { return _triangles[id]; }
+    const float* attributeValues(Id point) const { return _attributes.data() + std::size_t(point) * _attributeCount; }
+    unsigned attributeCount() const { return _attributeCount; }
+    const std::vector<Id>& indexedPoints() const { return _indexedPoints; }
+    // Sum of the finite edge errors over the number of all edges; 0 without edges.
+    float meanError() const;
+    bool pointLess(Id a, Id b) const { return comparePoints(a, b) < 0; }
+    bool edgeLess(Id a, Id b) const;
+
+    // The point storage that the array visitors read and write.
+    struct PointStore {
+        std::vector<Point>& points;
+        std::vector<float>& attributes;
+        unsigned& attributeCount;
+    };
+
+private:
+    struct HeapEntry {
+        float error;
+        Id edge;
+    };
+    struct AttributeArray {
+        osg::Array* array;
+        bool carried;      // read into the points; written back at its offset
+        bool perVertex;    // must match the vertex count after write-back
+    };
+
+    int comparePoints(Id a, Id b) const;
+    bool pointsEqual(Id a, Id b) const;
+    std::uint64_t hashPoint(Id p) const;
+    Id findEqualPoint(Id p) const;
+    void addPointToTable(Id p);
+    void removePointFromTable(Id p);
+    void growPointTable();
+
+    Id allocatePoint();
+    Id allocateEdge();
+    Id allocateTriangle();
+    void releasePending();
+
+    bool entryBefore(const HeapEntry& a, const HeapEntry& b) const;
+    void siftUp(std::uint32_t pos);
+    void siftDown(std::uint32_t pos);
+    void heapPush(Id edge);
+    void heapRemove(Id edge);
+    void heapFix(Id edge);
+    void rebuildHeap();
+
+    void collectAttributeArrays(osg::Geometry& geometry, unsigned vertexCount);
+    void refreshPointMetricData(Id point);
+    void accumulatePointQuadric(Id point);
+    void accumulatePointNormal(Id point);
+    void evaluateEdge(Id edge);
+    bool computeQuadricPoint(const Edge& edge, osg::Vec3f& position) const;
+    float evaluateErrorMetric(Id edge, const osg::Vec3f& position);
+    bool normalDeviationExceeds(Id edge, const osg::Vec3f& position, float limit) const;
+    osg::Vec3f collapsePosition(const Edge& edge) const;
+    Id makeCollapsePoint(Id edge);
+    void markForUpdate(Id edge, std::vector<Id>& list);
+
+    osg::Geometry* _targetGeometry = nullptr;
+    bool _errorIsLength = false;
+    int _metricMode = 0;
+    bool _protectProblemEdges = true;
+
+    std::vector<Point> _points;
+    std::vector<Edge> _edges;
+    std::vector<Triangle> _triangles;
+    std::vector<float> _attributes; // _attributeCount values per point record
+    unsigned _attributeCount = 0;
+    std::vector<std::array<double, 10>> _pointQuadrics; // code 1, upper triangle per point record
+    std::vector<Id> _indexedPoints;
+    std::vector<AttributeArray> _attributeArrays;
+
+    std::vector<Id> _pointTable; // open addressing, points by value
+    std::size_t _pointTableUsed = 0;
+    std::vector<HeapEntry> _heap; // the edge set: min-heap, or max-heap in refinement runs
+    bool _heapMax = false;
+    bool _heapActive = false;
+
+    std::vector<Id> _freePoints, _freeEdges, _freeTriangles;
+    std::vector<Id> _pendingPoints, _pendingEdges, _pendingTriangles;
+    Id _firstReusablePoint = 0; // points of the source vertices stay, as _indexedPoints refers to them
+    unsigned _liveTriangles = 0;
+    unsigned _livePoints = 0;
+    unsigned _skippedTriangles = 0;
+    std::uint32_t _stamp = 0;
+    std::vector<Id> _scratchL1, _scratchL2, _scratchOld, _scratchNew, _scratchUpdate;
+};
+
+// Reports every triangle of a primitive index functor to an EdgeCollapse.
+class CollectTriangleOperator {
+public:
+    void setEdgeCollapse(EdgeCollapse* ec) { _ec = ec; }
+    void operator()(unsigned int i1, unsigned int i2, unsigned int i3)
+    {
+        if (_ec)
+            _ec->insertTriangle(i1, i2, i3);
+    }
+
+private:
+    EdgeCollapse* _ec = nullptr;
+};

@@ -1,0 +1,336 @@
+// The error metrics of EdgeCollapse: per-record metric data, the cost and the
+// collapse point of an edge, and the barring of problem edges.
+#include "simplifier/EdgeCollapse.h"
+
+#include <osg/Matrixd>
+#include <osg/Notify>
+#include <osg/Vec4f>
+
+#include <cmath>
+
+namespace {
+
+using Quadric = std::array<double, 10>; // upper triangle: q00 q01 q02 q03 q11 q12 q13 q22 q23 q33
+
+// The plane quadric of a triangle: products of the float plane coefficients.
+void addPlaneQuadric(const osg::Plane& plane, Quadric& q)
+{
+    const float a = static_cast<float>(plane[0]);
+    const float b = static_cast<float>(plane[1]);
+    const float c = static_cast<float>(plane[2]);
+    const float d = static_cast<float>(plane[3]);
+    q[0] += double(a * a);
+    q[1] += double(a * b);
+    q[2] += double(a * c);
+    q[3] += double(a * d);
+    q[4] += double(b * b);
+    q[5] += double(b * c);
+    q[6] += double(b * d);
+    q[7] += double(c * c);
+    q[8] += double(c * d);
+    q[9] += double(d * d);
+}
+
+osg::Vec3f planeNormal(const osg::Plane& plane)
+{
+    return osg::Vec3f(static_cast<float>(plane[0]), static_cast<float>(plane[1]), static_cast<float>(plane[2]));
+}
+
+} // namespace
+
+float EdgeCollapse::edgeLength(Id e) const
+{
+    const Edge& edge = _edges[e];
+    return (_points[edge._p1]._position - _points[edge._p2]._position).length();
+}
+
+void EdgeCollapse::accumulatePointQuadric(Id p)
+{
+    if (_pointQuadrics.size() < _points.size())
+        _pointQuadrics.resize(_points.size());
+    Quadric& q = _pointQuadrics[p];
+    q.fill(0.0);
+    for (Id t : _points[p]._triangles)
+        addPlaneQuadric(_triangles[t]._supportPlane, q);
+}
+
+void EdgeCollapse::accumulatePointNormal(Id p)
+{
+    osg::Vec3f sum;
+    for (Id t : _points[p]._triangles)
+        sum += planeNormal(_triangles[t]._supportPlane);
+    sum.normalize();
+    _points[p]._normal = sum;
+}
+
+// A triangle's quadric and normal follow from its plane, fixed at insertion since
+// its corners never change; a point's sums only change with its set of triangles.
+void EdgeCollapse::refreshPointMetricData(Id p)
+{
+    Point& point = _points[p];
+    if (!point._metricStale)
+        return;
+    point._metricStale = false;
+    if (_metricMode == 1)
+        accumulatePointQuadric(p);
+    else if (_metricMode == 3)
+        accumulatePointNormal(p);
+}
+
+bool EdgeCollapse::isOnBoundary(Id p)
+{
+    Point& point = _points[p];
+    if (point._boundaryStale) {
+        bool open = false;
+        for (Id t : point._triangles) {
+            const Triangle& tri = _triangles[t];
+            for (Id side : {tri._e1, tri._e2, tri._e3}) {
+                const Edge& edge = _edges[side];
+                if ((edge._p1 == p || edge._p2 == p) && edge._triangles.size() < 2)
+                    open = true;
+            }
+            if (open)
+                break;
+        }
+        point._onBoundary = open;
+        point._boundaryStale = false;
+    }
+    return point._pinned || point._onBoundary;
+}
+
+bool EdgeCollapse::touchesBoundary(Id e)
+{
+    return isOpenEdge(e) || isOnBoundary(_edges[e]._p1) || isOnBoundary(_edges[e]._p2);
+}
+
+EdgeCollapse::Id EdgeCollapse::computeInterpolatedPoint(Id e, float r)
+{
+    const Id a = _edges[e]._p1;
+    const Id b = _edges[e]._p2;
+    if (a == NONE || b == NONE) {
+        OSG_NOTICE << "Error computeInterpolatedPoint(" << static_cast<const void*>(&_edges[e])
+                   << ",r) p1 and/or p2==0" << std::endl;
+        return NONE;
+    }
+    const Id p = allocatePoint();
+    _points[p]._position = _points[a]._position * (1.0f - r) + _points[b]._position * r;
+    const float* va = attributeValues(a);
+    const float* vb = attributeValues(b);
+    float* values = _attributes.data() + std::size_t(p) * _attributeCount;
+    for (unsigned i = 0; i < _attributeCount; ++i)
+        values[i] = vb[i] * r + va[i] * (1.0f - r);
+    return p;
+}
+
+bool EdgeCollapse::computeQuadricPoint(const Edge& edge, osg::Vec3f& position) const
+{
+    const Quadric& q1 = _pointQuadrics[edge._p1];
+    const Quadric& q2 = _pointQuadrics[edge._p2];
+    Quadric q;
+    for (int i = 0; i < 10; ++i)
+        q[i] = q1[i] + q2[i];
+    const osg::Matrixd a(q[0], q[1], q[2], q[3], q[1], q[4], q[5], q[6], q[2], q[5], q[7], q[8], 0.0, 0.0, 0.0, 1.0);
+    osg::Matrixd inverse;
+    if (!inverse.invert(a))
+        return false;
+    const osg::Vec4f v = inverse * osg::Vec4f(0.0f, 0.0f, 0.0f, 1.0f);
+    position.set(v.x(), v.y(), v.z());
+    return true;
+}
+
+osg::Vec3f EdgeCollapse::collapsePosition(const Edge& edge) const
+{
+    switch (edge._collapseKind) {
+    case CollapseKind::QuadricPoint:
+        return edge._collapsePosition;
+    case CollapseKind::CopyOfP2:
+        return _points[edge._p2]._position;
+    case CollapseKind::CopyOfP1:
+    case CollapseKind::P1Itself:
+        return _points[edge._p1]._position;
+    case CollapseKind::Midpoint:
+    default:
+        return _points[edge._p1]._position * 0.5f + _points[edge._p2]._position * 0.5f;
+    }
+}
+
+EdgeCollapse::Id EdgeCollapse::makeCollapsePoint(Id e)
+{
+    const Edge edge = _edges[e];
+    switch (edge._collapseKind) {
+    case CollapseKind::P1Itself:
+        return edge._p1;
+    case CollapseKind::CopyOfP1:
+    case CollapseKind::CopyOfP2: {
+        // An exact copy, attribute values included.
+        const Id source = edge._collapseKind == CollapseKind::CopyOfP1 ? edge._p1 : edge._p2;
+        const Id p = allocatePoint();
+        _points[p]._position = _points[source]._position;
+        std::copy(attributeValues(source), attributeValues(source) + _attributeCount,
+            _attributes.begin() + std::ptrdiff_t(p) * _attributeCount);
+        return p;
+    }
+    case CollapseKind::QuadricPoint: {
+        const Id p = computeInterpolatedPoint(e, 0.5f);
+        _points[p]._position = edge._collapsePosition;
+        return p;
+    }
+    case CollapseKind::Midpoint:
+    default:
+        return computeInterpolatedPoint(e, 0.5f);
+    }
+}
+
+float EdgeCollapse::computeMelaxCost(Id e, Id u) const
+{
+    const Edge& edge = _edges[e];
+    float curvature = 0.0f;
+    for (Id t : _points[u]._triangles) {
+        const osg::Vec3f n = planeNormal(_triangles[t]._supportPlane);
+        float m = 1.0f;
+        for (Id s : edge._triangles) {
+            const float f = (1.0f - n * planeNormal(_triangles[s]._supportPlane)) * 0.5f;
+            if (f <= m)
+                m = f;
+        }
+        if (m >= curvature)
+            curvature = m;
+    }
+    return (_points[edge._p1]._position - _points[edge._p2]._position).length() * curvature;
+}
+
+float EdgeCollapse::evaluateErrorMetric(Id e, const osg::Vec3f& position)
+{
+    Edge& edge = _edges[e];
+    if (_errorIsLength)
+        return edgeLength(e);
+    switch (_metricMode) {
+    case 1: {
+        const Quadric& q1 = _pointQuadrics[edge._p1];
+        const Quadric& q2 = _pointQuadrics[edge._p2];
+        Quadric q;
+        for (int i = 0; i < 10; ++i)
+            q[i] = q1[i] + q2[i];
+        const osg::Vec4f v(position.x(), position.y(), position.z(), 1.0f);
+        // Rows in double, narrowed to float, as a double matrix times a float vector gives.
+        const float r0 = static_cast<float>(q[0] * v.x() + q[1] * v.y() + q[2] * v.z() + q[3] * v.w());
+        const float r1 = static_cast<float>(q[1] * v.x() + q[4] * v.y() + q[5] * v.z() + q[6] * v.w());
+        const float r2 = static_cast<float>(q[2] * v.x() + q[5] * v.y() + q[7] * v.z() + q[8] * v.w());
+        const float r3 = static_cast<float>(q[3] * v.x() + q[6] * v.y() + q[8] * v.z() + q[9] * v.w());
+        return v.x() * r0 + v.y() * r1 + v.z() * r2 + r3;
+    }
+    case 2:
+        return edgeLength(e);
+    case 3: {
+        const float dot = _points[edge._p1]._normal * _points[edge._p2]._normal;
+        return edgeLength(e) * static_cast<float>(std::fabs(1.0 - double(dot)));
+    }
+    case 4: {
+        const float c1 = computeMelaxCost(e, edge._p1);
+        const float c2 = computeMelaxCost(e, edge._p2);
+        if (c1 < c2) {
+            edge._collapseKind = CollapseKind::CopyOfP2;
+            return c1;
+        }
+        edge._collapseKind = CollapseKind::CopyOfP1;
+        return c2;
+    }
+    default: {
+        // Mean distance of the collapse point from the planes of the triangles
+        // around both ends; the union is walked in identity order.
+        const SmallIdSet<7>& t1 = _points[edge._p1]._triangles;
+        const SmallIdSet<7>& t2 = _points[edge._p2]._triangles;
+        float sum = 0.0f;
+        unsigned count = 0;
+        auto add = [&](Id t) {
+            const osg::Plane& plane = _triangles[t]._supportPlane;
+            const float a = static_cast<float>(plane[0]), b = static_cast<float>(plane[1]);
+            const float c = static_cast<float>(plane[2]), d = static_cast<float>(plane[3]);
+            sum += std::fabs(a * position.x() + b * position.y() + c * position.z() + d);
+            ++count;
+        };
+        const Id* i = t1.begin();
+        const Id* j = t2.begin();
+        while (i != t1.end() || j != t2.end()) {
+            if (j == t2.end() || (i != t1.end() && *i < *j))
+                add(*i++);
+            else if (i == t1.end() || *j < *i)
+                add(*j++);
+            else {
+                add(*i++);
+                ++j;
+            }
+        }
+        return count == 0 ? 0.0f : sum / static_cast<float>(count);
+    }
+    }
+}
+
+float EdgeCollapse::normalDeviationAfterCollapse(Id t, Id e, const osg::Vec3f& position) const
+{
+    const Triangle& tri = _triangles[t];
+    const Edge& edge = _edges[e];
+    auto corner = [&](Id p) { return (p == edge._p1 || p == edge._p2) ? position : _points[p]._position; };
+    const osg::Vec3f c1 = corner(tri._p1), c2 = corner(tri._p2), c3 = corner(tri._p3);
+    osg::Vec3f n = (c2 - c1) ^ (c3 - c2);
+    n.normalize();
+    return static_cast<float>(1.0 - tri._supportPlane.dotProductNormal(n));
+}
+
+// Whether some surviving triangle around the edge would turn by more than the
+// limit; only the answer matters, so the walk stops at the first such triangle.
+bool EdgeCollapse::normalDeviationExceeds(Id e, const osg::Vec3f& position, float limit) const
+{
+    const Edge& edge = _edges[e];
+    for (Id end : {edge._p1, edge._p2})
+        for (Id t : _points[end]._triangles)
+            if (!edge._triangles.contains(t) && normalDeviationAfterCollapse(t, e, position) > limit)
+                return true;
+    return false;
+}
+
+void EdgeCollapse::evaluateEdge(Id e)
+{
+    Edge& edge = _edges[e];
+    refreshPointMetricData(edge._p1);
+    refreshPointMetricData(edge._p2);
+
+    if (_metricMode == 1 && computeQuadricPoint(edge, edge._collapsePosition))
+        edge._collapseKind = CollapseKind::QuadricPoint;
+    else if (_metricMode == 4)
+        edge._collapseKind = CollapseKind::P1Itself; // the stay-point is chosen with the cost
+    else
+        edge._collapseKind = CollapseKind::Midpoint;
+    const osg::Vec3f position = collapsePosition(edge);
+
+    float error;
+    if (_errorIsLength)
+        error = edgeLength(e);
+    else if (_protectProblemEdges && (touchesBoundary(e) || normalDeviationExceeds(e, position, 1.0f)))
+        error = FLT_MAX;
+    else
+        error = evaluateErrorMetric(e, position);
+    // Hostile coordinates can make a cost NaN or infinite: such an edge is barred.
+    if (!std::isfinite(error))
+        error = FLT_MAX;
+    edge._errorMetric = error;
+}
+
+void EdgeCollapse::updateErrorMetricForEdge(Id e)
+{
+    if (_edges[e]._p1 == NONE || _edges[e]._p2 == NONE) {
+        OSG_NOTICE << "Error updateErrorMetricForEdge(" << static_cast<const void*>(&_edges[e])
+                   << ") p1 and/or p2==0" << std::endl;
+        return;
+    }
+    evaluateEdge(e);
+    if (_edges[e]._live)
+        heapFix(e);
+}
+
+void EdgeCollapse::updateAllErrorMetrics()
+{
+    for (const HeapEntry& entry : _heap)
+        evaluateEdge(entry.edge);
+    rebuildHeap();
+}
