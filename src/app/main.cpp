@@ -1,11 +1,7 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/MyGUIApp.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("lodprep");
-    window.showMaximized();
+    MyGUIApp app(argc, argv);
     return app.exec();
 }
