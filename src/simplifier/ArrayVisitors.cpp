@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <type_traits>
 
+inline namespace lodprep_simplifier {
+
 namespace {
 
 template <class E>
@@ -215,3 +217,5 @@ void NormalizeArrayVisitor::apply(osg::Vec4Array& array)
     for (osg::Vec4f& v : array)
         v.normalize();
 }
+
+} // namespace lodprep_simplifier

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+inline namespace lodprep_simplifier {
+
 // Visitors that move vertex data between a geometry's arrays and the points of
 // an EdgeCollapse. Each works on one list of point ids: element i of an array
 // belongs to the point list[i]. Array types a visitor does not list are left alone.
@@ -122,3 +124,5 @@ public:
     void apply(osg::Vec3Array& array) override;
     void apply(osg::Vec4Array& array) override;
 };
+
+} // namespace lodprep_simplifier

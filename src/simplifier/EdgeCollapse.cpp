@@ -10,6 +10,8 @@
 #include <cstring>
 #include <numeric>
 
+inline namespace lodprep_simplifier {
+
 namespace {
 
 // Float less-than, except that NaN sorts after every number, so that the point
@@ -276,7 +278,7 @@ void EdgeCollapse::siftUp(std::uint32_t pos)
 {
     const HeapEntry entry = _heap[pos];
     while (pos > 0) {
-        const std::uint32_t parent = (pos - 1) / 2;
+        const std::uint32_t parent = (pos - 1) / 4;
         if (!entryBefore(entry, _heap[parent]))
             break;
         _heap[pos] = _heap[parent];
@@ -292,11 +294,14 @@ void EdgeCollapse::siftDown(std::uint32_t pos)
     const HeapEntry entry = _heap[pos];
     const std::uint32_t size = static_cast<std::uint32_t>(_heap.size());
     for (;;) {
-        std::uint32_t child = 2 * pos + 1;
-        if (child >= size)
+        const std::uint32_t first = 4 * pos + 1;
+        if (first >= size)
             break;
-        if (child + 1 < size && entryBefore(_heap[child + 1], _heap[child]))
-            ++child;
+        std::uint32_t child = first;
+        const std::uint32_t last = std::min(first + 4, size);
+        for (std::uint32_t c = first + 1; c < last; ++c)
+            if (entryBefore(_heap[c], _heap[child]))
+                child = c;
         if (!entryBefore(_heap[child], entry))
             break;
         _heap[pos] = _heap[child];
@@ -354,16 +359,20 @@ void EdgeCollapse::rebuildHeap()
     for (std::uint32_t i = 0; i < _heap.size(); ++i)
         _edges[_heap[i].edge]._heapIndex = i;
     _heapActive = true;
-    for (std::uint32_t i = static_cast<std::uint32_t>(_heap.size() / 2); i-- > 0;)
-        siftDown(i);
+    for (std::uint32_t i = static_cast<std::uint32_t>(_heap.size() / 4 + 1); i-- > 0;)
+        if (i < _heap.size())
+            siftDown(i);
 }
 
-EdgeCollapse::Id EdgeCollapse::firstEdge() const
+EdgeCollapse::Id EdgeCollapse::firstEdge()
 {
     if (_heap.empty())
         return NONE;
-    if (!_heapMax)
+    if (!_heapMax) {
+        while (_edges[_heap.front().edge]._barCheckPending)
+            resolveBarCheck(_heap.front().edge);
         return _heap.front().edge;
+    }
     Id best = _heap.front().edge;
     for (const HeapEntry& entry : _heap)
         if (edgeLess(entry.edge, best))
@@ -371,10 +380,11 @@ EdgeCollapse::Id EdgeCollapse::firstEdge() const
     return best;
 }
 
-EdgeCollapse::Id EdgeCollapse::lastEdge() const
+EdgeCollapse::Id EdgeCollapse::lastEdge()
 {
     if (_heap.empty())
         return NONE;
+    resolveAllBarChecks();
     if (_heapMax)
         return _heap.front().edge;
     Id best = _heap.front().edge;
@@ -384,8 +394,9 @@ EdgeCollapse::Id EdgeCollapse::lastEdge() const
     return best;
 }
 
-std::vector<EdgeCollapse::Id> EdgeCollapse::edgesInOrder() const
+std::vector<EdgeCollapse::Id> EdgeCollapse::edgesInOrder()
 {
+    resolveAllBarChecks();
     std::vector<Id> edges;
     edges.reserve(_heap.size());
     for (const HeapEntry& entry : _heap)
@@ -415,7 +426,7 @@ std::vector<EdgeCollapse::Id> EdgeCollapse::pointsInOrder() const
     return points;
 }
 
-float EdgeCollapse::meanError() const
+float EdgeCollapse::meanError()
 {
     if (_heap.empty())
         return 0.0f;
@@ -682,6 +693,10 @@ void EdgeCollapse::eraseEdge(Id triangle, Id edgeId)
     edge._triangles.erase(triangle);
     if (edge._triangles.empty()) {
         heapRemove(edgeId);
+        if (edge._barCheckPending) {
+            edge._barCheckPending = false;
+            --_pendingBarChecks;
+        }
         edge._live = false;
         edge._p1 = NONE;
         edge._p2 = NONE;
@@ -838,6 +853,42 @@ bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
             oldEdges.push_back(tri._e3);
         }
 
+    if (_pendingBarChecks > 0) {
+        // Points whose triangles this collapse changes but whose edges it will not
+        // measure again keep their old values, so a deferred fold test on one of
+        // their edges must be made now, on the data it was measured with. In the
+        // usual case every corner of a rebuilt triangle is measured again; only
+        // the far corners of the edge's own triangles may not be.
+        const Id merged = findEqualPoint(point);
+        const bool usual = merged == NONE || merged == a || merged == b || merged == point;
+        std::vector<Id>& rebuilt = _scratchNew;
+        rebuilt.clear();
+        for (const std::vector<Id>* list : {&l1, &l2})
+            for (Id t : *list) {
+                const Triangle& tri = _triangles[t];
+                auto replace = [&](Id p) { return (p == a || p == b) ? point : p; };
+                const Id c1 = replace(tri._p1), c2 = replace(tri._p2), c3 = replace(tri._p3);
+                const bool distinct = c1 != c2 && c2 != c3 && c1 != c3;
+                for (Id c : {tri._p1, tri._p2, tri._p3})
+                    if (c != a && c != b) {
+                        if (usual && distinct)
+                            rebuilt.push_back(c);
+                        else
+                            resolveBarChecksAround(c);
+                    }
+            }
+        for (Id t : edgeTriangles) {
+            const Triangle& tri = _triangles[t];
+            for (Id c : {tri._p1, tri._p2, tri._p3})
+                if (c != a && c != b && std::find(rebuilt.begin(), rebuilt.end(), c) == rebuilt.end())
+                    resolveBarChecksAround(c);
+        }
+        if (!usual)
+            resolveBarChecksAround(merged);
+        if (point == a || point == b)
+            resolveBarChecksAround(point);
+    }
+
     for (Id t : l1)
         eraseTriangle(t);
     for (Id t : l2)
@@ -889,6 +940,7 @@ bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
 
 bool EdgeCollapse::divideEdge(Id edgeId, Id point)
 {
+    resolveAllBarChecks();
     const Id e1 = _edges[edgeId]._p1;
     const Id e2 = _edges[edgeId]._p2;
     const SmallIdSet<2> around = _edges[edgeId]._triangles;
@@ -1008,3 +1060,5 @@ unsigned EdgeCollapse::testPoint(Id p) const
     }
     return result;
 }
+
+} // namespace lodprep_simplifier

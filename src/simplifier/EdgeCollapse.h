@@ -11,6 +11,10 @@
 #include <cstdint>
 #include <vector>
 
+// Engine symbols live in an inline namespace: the names stay plain, while the
+// linker keeps them apart from same-named internals of osgUtil's own simplifier.
+inline namespace lodprep_simplifier {
+
 // The working mesh of one simplification of one geometry: points merged by
 // position and attribute values, triangles, unique edges ordered by collapse
 // cost, the collapse and divide steps, and the write-back into the geometry.
@@ -56,6 +60,9 @@ public:
         CollapseKind _collapseKind = CollapseKind::Midpoint;
         osg::Vec3f _collapsePosition;
         bool _live = false; // member of the edge set
+        // The fold test of a protected edge is made when the edge could be chosen
+        // (or is inspected), not at every re-measure; see resolveBarCheck.
+        bool _barCheckPending = false;
         std::uint32_t _heapIndex = NONE;
         std::uint32_t _stamp = 0;
         float getErrorMetric() const { return _errorMetric; }
@@ -122,9 +129,9 @@ public:
     unsigned pointCount() const { return _livePoints; }
     unsigned edgeCount() const { return static_cast<unsigned>(_heap.size()); }
     bool edgeSetEmpty() const { return _heap.empty(); }
-    Id firstEdge() const; // cheapest, NONE when there is no edge
-    Id lastEdge() const;  // most expensive
-    std::vector<Id> edgesInOrder() const;
+    Id firstEdge(); // cheapest, NONE when there is no edge
+    Id lastEdge();  // most expensive
+    std::vector<Id> edgesInOrder();
     std::vector<Id> trianglesInOrder() const; // live triangles, identity order
     std::vector<Id> pointsInOrder() const;    // live points, point order
     const Point& point(Id id) const { return _points[id]; }
@@ -134,7 +141,7 @@ public:
     unsigned attributeCount() const { return _attributeCount; }
     const std::vector<Id>& indexedPoints() const { return _indexedPoints; }
     // Sum of the finite edge errors over the number of all edges; 0 without edges.
-    float meanError() const;
+    float meanError();
     bool pointLess(Id a, Id b) const { return comparePoints(a, b) < 0; }
     bool edgeLess(Id a, Id b) const;
 
@@ -182,6 +189,9 @@ private:
     void accumulatePointQuadric(Id point);
     void accumulatePointNormal(Id point);
     void evaluateEdge(Id edge);
+    void resolveBarCheck(Id edge);
+    void resolveAllBarChecks();
+    void resolveBarChecksAround(Id point);
     bool computeQuadricPoint(const Edge& edge, osg::Vec3f& position) const;
     float evaluateErrorMetric(Id edge, const osg::Vec3f& position);
     bool normalDeviationExceeds(Id edge, const osg::Vec3f& position, float limit) const;
@@ -215,6 +225,7 @@ private:
     unsigned _liveTriangles = 0;
     unsigned _livePoints = 0;
     unsigned _skippedTriangles = 0;
+    unsigned _pendingBarChecks = 0;
     std::uint32_t _stamp = 0;
     std::vector<Id> _scratchL1, _scratchL2, _scratchOld, _scratchNew, _scratchUpdate;
 };
@@ -232,3 +243,5 @@ public:
 private:
     EdgeCollapse* _ec = nullptr;
 };
+
+} // namespace lodprep_simplifier

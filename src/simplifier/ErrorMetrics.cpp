@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+inline namespace lodprep_simplifier {
+
 namespace {
 
 using Quadric = std::array<double, 10>; // upper triangle: q00 q01 q02 q03 q11 q12 q13 q22 q23 q33
@@ -292,6 +294,10 @@ bool EdgeCollapse::normalDeviationExceeds(Id e, const osg::Vec3f& position, floa
 void EdgeCollapse::evaluateEdge(Id e)
 {
     Edge& edge = _edges[e];
+    if (edge._barCheckPending) {
+        edge._barCheckPending = false;
+        --_pendingBarChecks;
+    }
     refreshPointMetricData(edge._p1);
     refreshPointMetricData(edge._p2);
 
@@ -301,19 +307,84 @@ void EdgeCollapse::evaluateEdge(Id e)
         edge._collapseKind = CollapseKind::P1Itself; // the stay-point is chosen with the cost
     else
         edge._collapseKind = CollapseKind::Midpoint;
-    const osg::Vec3f position = collapsePosition(edge);
 
     float error;
-    if (_errorIsLength)
+    bool foldTest = false;
+    if (_errorIsLength) {
         error = edgeLength(e);
-    else if (_protectProblemEdges && (touchesBoundary(e) || normalDeviationExceeds(e, position, 1.0f)))
+    } else if (_protectProblemEdges && touchesBoundary(e)) {
         error = FLT_MAX;
-    else
-        error = evaluateErrorMetric(e, position);
+    } else {
+        error = evaluateErrorMetric(e, collapsePosition(edge));
+        foldTest = _protectProblemEdges;
+    }
     // Hostile coordinates can make a cost NaN or infinite: such an edge is barred.
-    if (!std::isfinite(error))
+    if (!std::isfinite(error)) {
         error = FLT_MAX;
+        foldTest = false;
+    }
     edge._errorMetric = error;
+    // The fold test only decides whether the edge is barred. Its inputs (the
+    // triangles around both ends) stay as they are until the edge is measured
+    // again, so it can wait until the edge reaches the front of the edge set or
+    // is inspected; it is then made on the same data and gives the same answer.
+    if (foldTest) {
+        edge._barCheckPending = true;
+        ++_pendingBarChecks;
+    }
+}
+
+void EdgeCollapse::resolveBarCheck(Id e)
+{
+    Edge& edge = _edges[e];
+    if (!edge._barCheckPending)
+        return;
+    edge._barCheckPending = false;
+    --_pendingBarChecks;
+    // Under code 4 the fold test is made with _p1 as the collapse position.
+    const osg::Vec3f position = _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge);
+    if (normalDeviationExceeds(e, position, 1.0f)) {
+        edge._errorMetric = FLT_MAX;
+        if (_metricMode == 4)
+            edge._collapseKind = CollapseKind::P1Itself;
+        if (edge._live)
+            heapFix(e);
+    }
+}
+
+void EdgeCollapse::resolveAllBarChecks()
+{
+    if (_pendingBarChecks == 0)
+        return;
+    bool changed = false;
+    for (const HeapEntry& entry : _heap) {
+        Edge& edge = _edges[entry.edge];
+        if (!edge._barCheckPending)
+            continue;
+        edge._barCheckPending = false;
+        --_pendingBarChecks;
+        const osg::Vec3f position = _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge);
+        if (normalDeviationExceeds(entry.edge, position, 1.0f)) {
+            edge._errorMetric = FLT_MAX;
+            if (_metricMode == 4)
+                edge._collapseKind = CollapseKind::P1Itself;
+            changed = true;
+        }
+    }
+    if (changed)
+        rebuildHeap();
+}
+
+void EdgeCollapse::resolveBarChecksAround(Id p)
+{
+    if (_pendingBarChecks == 0)
+        return;
+    for (Id t : _points[p]._triangles) {
+        const Triangle& tri = _triangles[t];
+        for (Id side : {tri._e1, tri._e2, tri._e3})
+            if (side != NONE && (_edges[side]._p1 == p || _edges[side]._p2 == p))
+                resolveBarCheck(side);
+    }
 }
 
 void EdgeCollapse::updateErrorMetricForEdge(Id e)
@@ -334,3 +405,5 @@ void EdgeCollapse::updateAllErrorMetrics()
         evaluateEdge(entry.edge);
     rebuildHeap();
 }
+
+} // namespace lodprep_simplifier

@@ -7,6 +7,8 @@
 #include <osgUtil/SmoothingVisitor>
 #include <osgUtil/TriStripVisitor>
 
+inline namespace lodprep_simplifier {
+
 QStringList simplifierMethodNames()
 {
     return {"OSG_ORIGINAL_SIMPLIFIER", "QUADRIC_ERROR_METRIC", "SHORTEST_EDGE", "SHORTEST_EDGE_NORMAL",
@@ -125,3 +127,5 @@ void Simplifier::simplifyGeometry(osg::Geometry& geometry, const IndexList& pinn
         stripper.stripify(geometry);
     }
 }
+
+} // namespace lodprep_simplifier

@@ -9,6 +9,8 @@
 #include <set>
 #include <vector>
 
+inline namespace lodprep_simplifier {
+
 // The six simplification methods in the order of the method list; the index is
 // the method index everywhere.
 QStringList simplifierMethodNames();
@@ -64,3 +66,5 @@ private:
     // A geometry reached twice (shared by two geodes) is simplified once.
     std::set<const osg::Geometry*> _done;
 };
+
+} // namespace lodprep_simplifier

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+inline namespace lodprep_simplifier {
+
 // A set of record ids kept in ascending id order, stored inline while small:
 // a point usually has about six triangles and an edge two, so most sets never
 // touch the heap and a membership test is a short linear scan.
@@ -134,3 +136,5 @@ private:
     std::uint32_t _size = 0;
     std::uint32_t _capacity = N;
 };
+
+} // namespace lodprep_simplifier
