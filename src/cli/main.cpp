@@ -1,5 +1,6 @@
 // lodprep-cli: the project's operations without a window.
 #include "cli/CliCommands.h"
+#include "cli/ExportCommands.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,7 +17,11 @@ void printUsage(std::ostream& out)
 {
     out << "usage: lodprep-cli COMMAND [ARGS]\n"
            "commands:\n"
-           "  info MODEL   triangles, geometries, textures and bounds of a model\n";
+           "  info MODEL   triangles, geometries, textures and bounds of a model\n"
+           "  auto IN OUT [--format lod|pagedlod|obj|impostor] [--pixel-size]\n"
+           "               three levels made automatically from a model, exported to OUT\n"
+           "  export-project PROJECT OUT [--format lod|pagedlod|obj|impostor] [--pixel-size]\n"
+           "               a saved project exported to OUT\n";
 }
 
 } // namespace
@@ -29,6 +34,8 @@ int main(int argc, char** argv)
 
     const std::map<QString, std::function<int(const QStringList&, CliStreams)>> commands = {
         {"info", runInfo},
+        {"auto", runAuto},
+        {"export-project", runExportProject},
     };
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == "--help" || args.first() == "-h") {
