@@ -72,6 +72,8 @@ osg::ref_ptr<osgDB::Options> sceneWriteOptions(const QString& extension)
     const QString ext = extension.toLower();
     if (ext == "osgt" || ext == "osgx" || ext == "osg")
         ours += " precision 9";
+    if (ext == "ive") // the older binary format embeds images unless told not to
+        ours += " noTexturesInIVEFile";
     const std::string existing = options->getOptionString();
     options->setOptionString(existing.empty() ? ours : existing + " " + ours);
     return options;

@@ -200,3 +200,37 @@ TEST(ExportImpostor, TakesTheDistanceRangesAndTheFarthestDistanceAsThreshold)
     EXPECT_TRUE(QFileInfo(dir.path() + "/tree_images/8_4_wood.png").isFile());
     EXPECT_FALSE(readText(path).contains("PixelFormat"));
 }
+
+TEST(ExportLod, EveryNativeFormatRefersToTheImagesInsteadOfEmbeddingThem)
+{
+    // A 256 x 256 image is 192 KiB of pixels: a scene file that embeds it cannot be small.
+    makeBoxProject({40}, 256, 256);
+    for (const char* extension : {"osgt", "osgb", "osg", "ive"}) {
+        SCOPED_TRACE(extension);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/tree." + extension;
+        ASSERT_TRUE(LodProject::instance().exportLod(path, 0));
+        EXPECT_LT(QFileInfo(path).size(), 40 * 1024);
+        const osg::ref_ptr<osg::Node> back = osgDB::readNodeFile(path.toStdString());
+        ASSERT_TRUE(back);
+        MyTextureStore found;
+        back->accept(found);
+        const MyTextureStore::EntryList* list = found.find("256_256_wood.png");
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->size(), 2u);
+        EXPECT_EQ(list->front().folder, "tree_images/");
+        EXPECT_TRUE(list->front().image()->data());
+    }
+}
+
+TEST(TextureStore, KeepsPixelDataAfterUpload)
+{
+    // The loader's optimiser asks textures to drop their images once drawn; the views
+    // draw long before an export writes the images.
+    LodProject& project = LodProject::instance();
+    ASSERT_TRUE(project.loadModel(QString::fromStdString(testmodels::fixture("textured_box.obj"))));
+    for (MyTextureStore* store : project.exportStores())
+        for (const auto& [name, list] : store->entries())
+            for (const TextureEntry& entry : list)
+                EXPECT_FALSE(entry.texture->getUnRefImageDataAfterApply()) << name;
+}
