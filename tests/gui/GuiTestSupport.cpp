@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
+#include <QPaintEvent>
 
 QString ScriptedDialogs::openFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
@@ -66,10 +67,17 @@ void stopFrameTimer()
     MainWindowProbe::frameTimer(mainWindow()).stop();
 }
 
+void runFramePass()
+{
+    MyGUIMainWindow& window = mainWindow();
+    QPaintEvent event(window.rect());
+    QCoreApplication::sendEvent(&window, &event);
+}
+
 void framePass(int count)
 {
     for (int i = 0; i < count; ++i) {
-        mainWindow().repaint();
+        runFramePass();
         QCoreApplication::processEvents();
     }
 }
@@ -90,6 +98,7 @@ void newProject(const QString& path)
     script->fileAnswers.push_back(path);
     mainWindow().setDialogs(std::move(dialogs));
     mainWindow().OnProjectNew();
+    framePass(1);
 }
 
 QImage viewImage(QWidget* glWidget)

@@ -58,12 +58,15 @@ MyGUIMainWindow& mainWindow();
 ScriptedDialogs& scriptDialogs();
 // Stops the frame timer so that a test drives the frame loop pass by pass.
 void stopFrameTimer();
-// One pass of the frame loop (a synchronous repaint of the main window), then the
-// events it posted.
+// One pass of the frame loop, now. (A repaint request may be put off by Qt while the
+// window's last frame is still being composed.)
+void runFramePass();
+// Passes of the frame loop, each followed by the events it posted.
 void framePass(int count = 1);
 // Lets the timer-driven loop run for a while.
 void runFor(int milliseconds);
-// Loads a model through "New project" with a scripted file dialog.
+// Loads a model through "New project" with a scripted file dialog, then runs one pass
+// of the frame loop, which makes the LOD list rows.
 void newProject(const QString& path);
 // The last frame a view drew, as seen in its framebuffer.
 QImage viewImage(QWidget* glWidget);
