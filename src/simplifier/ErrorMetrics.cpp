@@ -136,6 +136,10 @@ bool EdgeCollapse::computeQuadricPoint(const Edge& edge, osg::Vec3f& position) c
     if (!inverse.invert(a))
         return false;
     const osg::Vec4f v = inverse * osg::Vec4f(0.0f, 0.0f, 0.0f, 1.0f);
+    // osg::Matrixd reports success on some singular matrices (those whose last
+    // column is 0,0,0,1) and hands back NaNs; such a solve has failed as well.
+    if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z()))
+        return false;
     position.set(v.x(), v.y(), v.z());
     return true;
 }
