@@ -152,6 +152,16 @@ void MyTextureStore::restoreNames()
 
 void MyTextureStore::writeImages(const QString& dir, bool sizeFolder, bool sizePrefix)
 {
+    // The DDS writer turns images upside down unless told not to, while its reader
+    // keeps the rows as stored: without this a DDS texture would come back from an
+    // export (in our reader and others built on it) flipped against the source file.
+    const osgDB::Options* registryOptions = osgDB::Registry::instance()->getOptions();
+    osg::ref_ptr<osgDB::Options> options = registryOptions
+        ? static_cast<osgDB::Options*>(registryOptions->clone(osg::CopyOp::SHALLOW_COPY))
+        : new osgDB::Options;
+    options->setOptionString(options->getOptionString().empty()
+                                 ? "ddsNoAutoFlipWrite"
+                                 : options->getOptionString() + " ddsNoAutoFlipWrite");
     const std::string base = withSeparator(dir.toStdString());
     for (auto& [name, list] : _entries)
         for (TextureEntry& entry : list) {
@@ -164,7 +174,6 @@ void MyTextureStore::writeImages(const QString& dir, bool sizeFolder, bool sizeP
             if (!QDir(subDir).exists())
                 QDir().mkdir(subDir);
             // A failed write is not reported: the next entry is written all the same.
-            osgDB::writeImageFile(*img, base + sub + outputName(entry, sizePrefix),
-                                  osgDB::Registry::instance()->getOptions());
+            osgDB::writeImageFile(*img, base + sub + outputName(entry, sizePrefix), options.get());
         }
 }

@@ -234,3 +234,30 @@ TEST(TextureStore, KeepsPixelDataAfterUpload)
             for (const TextureEntry& entry : list)
                 EXPECT_FALSE(entry.texture->getUnRefImageDataAfterApply()) << name;
 }
+
+TEST(ExportLod, ImagesComeBackTheWayUpTheyWere)
+{
+    // Rows of distinct values, so that a flip shows; DDS is the format whose writer flips.
+    for (const char* name : {"wood.dds", "wood.png", "wood.tga"}) {
+        SCOPED_TRACE(name);
+        makeBoxProject({40}, 8, 4);
+        LodProject& project = LodProject::instance();
+        for (MyTextureStore* store : project.exportStores())
+            for (auto& [key, list] : store->entries())
+                for (TextureEntry& entry : list) {
+                    osg::Image* image = entry.image();
+                    for (int t = 0; t < image->t(); ++t)
+                        for (int s = 0; s < image->s(); ++s)
+                            image->data(s, t)[0] = static_cast<unsigned char>(40 * t);
+                    image->setFileName(name);
+                    entry.fileName = name;
+                }
+        QTemporaryDir dir;
+        ASSERT_TRUE(project.exportLod(dir.path() + "/tree.osgt", 0));
+        const osg::ref_ptr<osg::Image> back
+            = osgDB::readImageFile((dir.path() + "/tree_images/8_4_" + name).toStdString());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->data(0, 0)[0], 0);
+        EXPECT_EQ(back->data(0, 3)[0], 120);
+    }
+}
