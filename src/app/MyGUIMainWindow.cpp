@@ -66,6 +66,12 @@ MyGUIMainWindow::~MyGUIMainWindow()
     frameTimer.stop();
 }
 
+void MyGUIMainWindow::closeEvent(QCloseEvent* event)
+{
+    views.previewWidget->close();
+    QMainWindow::closeEvent(event);
+}
+
 void MyGUIMainWindow::setDialogs(std::unique_ptr<Dialogs> replacement)
 {
     dialogs = std::move(replacement);

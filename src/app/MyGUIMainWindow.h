@@ -76,6 +76,8 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The preview is a window of its own; it goes when the main window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     friend struct MainWindowProbe;

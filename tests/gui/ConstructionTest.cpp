@@ -140,7 +140,7 @@ TEST(MainWindowConstruction, ToolsWaitForAProjectWhileViewsShowTheirTitles)
     MyGUIMainWindow& window = mainWindow();
     MainWindowUi& ui = MainWindowProbe::ui(window);
     ViewSet& views = MainWindowProbe::views(window);
-    runFor(600);
+    ASSERT_TRUE(drawFrames(3));
 
     EXPECT_FALSE(ui.toolBar->isEnabled());
     EXPECT_FALSE(views.centralWidget->isEnabled());

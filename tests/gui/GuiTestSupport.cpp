@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
-#include <QPaintEvent>
 
 QString ScriptedDialogs::openFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
@@ -69,9 +68,7 @@ void stopFrameTimer()
 
 void runFramePass()
 {
-    MyGUIMainWindow& window = mainWindow();
-    QPaintEvent event(window.rect());
-    QCoreApplication::sendEvent(&window, &event);
+    MainWindowProbe::paint(mainWindow());
 }
 
 void framePass(int count)
@@ -88,6 +85,19 @@ void runFor(int milliseconds)
     clock.start();
     while (clock.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool drawFrames(int count, int timeoutMilliseconds)
+{
+    const unsigned int target = mainWindow().getFrameStamp()->getFrameNumber() + static_cast<unsigned int>(count);
+    QElapsedTimer clock;
+    clock.start();
+    while (mainWindow().getFrameStamp()->getFrameNumber() < target) {
+        if (clock.elapsed() > timeoutMilliseconds)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 void newProject(const QString& path)

@@ -5,6 +5,7 @@
 #include "ui/Dialogs.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +30,12 @@ struct MainWindowProbe {
     static QTimer& frameTimer(MyGUIMainWindow& window) { return window.frameTimer; }
     static int simplifyCountdown(MyGUIMainWindow& window) { return window.simplifyCountdown; }
     static osg::Vec4 backgroundColour(MyGUIMainWindow& window) { return window.backgroundColour; }
+    // The frame loop itself, without Qt's painting around it.
+    static void paint(MyGUIMainWindow& window)
+    {
+        QPaintEvent event(window.rect());
+        window.paintEvent(&event);
+    }
 };
 
 // Answers the window's dialogs from a script and records every one shown.
@@ -65,6 +72,10 @@ void runFramePass();
 void framePass(int count = 1);
 // Lets the timer-driven loop run for a while.
 void runFor(int milliseconds);
+// Lets the timer-driven loop run until the viewer has drawn count more frames; false if
+// that took longer than the timeout (a loaded machine draws slowly, so tests wait for
+// frames, not for time).
+bool drawFrames(int count, int timeoutMilliseconds = 20000);
 // Loads a model through "New project" with a scripted file dialog, then runs one pass
 // of the frame loop, which makes the LOD list rows.
 void newProject(const QString& path);

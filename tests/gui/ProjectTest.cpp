@@ -62,7 +62,7 @@ TEST(NewProject, LoadsTheModelIntoRowsLabelsAndViews)
     EXPECT_EQ(dialogs.shown[0].detail, "*.osgt *.osgb *.osg *.obj *.3ds");
     EXPECT_EQ(window.windowTitle(), spiderModel());
 
-    runFor(800);
+    ASSERT_TRUE(drawFrames(5));
     LodProject& project = LodProject::instance();
     ASSERT_EQ(project.levelCount(), 1);
     ASSERT_TRUE(project.isLevelSelected());
@@ -144,7 +144,7 @@ TEST(LodSelection, SourceRowShowsTheSourceAndLevelRowsTheirLevel)
     ViewSet& views = MainWindowProbe::views(mainWindow());
     LodProject& project = LodProject::instance();
     ui.addLevelButton->click();
-    runFor(300);
+    ASSERT_TRUE(drawFrames(3));
     ASSERT_EQ(project.levelCount(), 2);
     ASSERT_EQ(ui.lodList->currentRow(), 2) << "the list marks the new current level";
     // Give level 1 a distance of its own.

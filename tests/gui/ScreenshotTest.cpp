@@ -19,10 +19,10 @@ TEST(MainWindowScreenshot, ViewsShowTheModelAndKeepTheirTitles)
     scriptDialogs();
     ui.ratioSpin->setValue(40.0);
     ui.simplifyButton->click();
-    for (int i = 0; i < 300 && MainWindowProbe::simplifyCountdown(mainWindow()) != -1; ++i)
+    for (int i = 0; i < 2000 && MainWindowProbe::simplifyCountdown(mainWindow()) != -1; ++i)
         runFor(10);
     mainWindow().resize(1600, 800);
-    runFor(1500);
+    ASSERT_TRUE(drawFrames(10));
     ASSERT_LT(LodProject::instance().level(1)->triangleCount, LodProject::instance().level(0)->triangleCount);
 
     ViewSet& views = MainWindowProbe::views(mainWindow());

@@ -3,15 +3,18 @@
 
 #include "project/LodProject.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -28,7 +31,7 @@ bool interfaceEnabled(bool menuBar)
 // Runs a requested simplification to its end with the frame timer going.
 void finishSimplification()
 {
-    for (int i = 0; i < 500 && MainWindowProbe::simplifyCountdown(mainWindow()) != -1; ++i)
+    for (int i = 0; i < 2000 && MainWindowProbe::simplifyCountdown(mainWindow()) != -1; ++i)
         runFor(10);
     QCoreApplication::processEvents();
 }
@@ -38,7 +41,7 @@ void finishSimplification()
 TEST(Simplify, RunsTwoPassesLaterReportsItsTimeAndUndoes)
 {
     newProject(spiderModel());
-    runFor(300);
+    ASSERT_TRUE(drawFrames(3));
     stopFrameTimer();
     MainWindowUi& ui = MainWindowProbe::ui(mainWindow());
     ScriptedDialogs& dialogs = scriptDialogs();
@@ -90,6 +93,43 @@ TEST(Simplify, RunsTwoPassesLaterReportsItsTimeAndUndoes)
     EXPECT_EQ(MainWindowProbe::views(mainWindow()).modelGroup(ViewSet::Working)->getChild(0), level.displayNode());
 }
 
+TEST(Simplify, QtInfoBoxOpensAfterThePassWhileTheViewsGoOn)
+{
+    newProject(spiderModel());
+    mainWindow().setDialogs(std::make_unique<QtDialogs>());
+    ASSERT_TRUE(drawFrames(3));
+    MainWindowUi& ui = MainWindowProbe::ui(mainWindow());
+    QString title, text;
+    unsigned int framesWhileOpen = 0;
+    // The product's own message box: read it and press its button once it is up.
+    QTimer closer;
+    closer.setInterval(50);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        if (framesWhileOpen == 0) {
+            framesWhileOpen = mainWindow().getFrameStamp()->getFrameNumber();
+            return;
+        }
+        framesWhileOpen = mainWindow().getFrameStamp()->getFrameNumber() - framesWhileOpen;
+        title = box->windowTitle();
+        text = box->text();
+        closer.stop();
+        box->button(QMessageBox::Ok)->click();
+    });
+    closer.start();
+    ui.simplifyButton->click();
+    finishSimplification();
+    ASSERT_TRUE(drawFrames(3));
+
+    EXPECT_EQ(title, "Info");
+    EXPECT_TRUE(text.startsWith("Simplification is completed in ") && text.endsWith(" miliseconds")) << text;
+    EXPECT_GT(framesWhileOpen, 0u) << "the views keep drawing behind the box";
+    EXPECT_TRUE(interfaceEnabled(true));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 class SimplifyMethods : public ::testing::TestWithParam<int> {};
 
 TEST_P(SimplifyMethods, ReduceTheLevelOnShowAndUndo)
@@ -98,7 +138,7 @@ TEST_P(SimplifyMethods, ReduceTheLevelOnShowAndUndo)
     MainWindowUi& ui = MainWindowProbe::ui(mainWindow());
     LodProject& project = LodProject::instance();
     ui.addLevelButton->click();
-    runFor(300);
+    ASSERT_TRUE(drawFrames(3));
     LodLevel& level = *project.currentLevel();
     const int original = level.triangleCount;
     scriptDialogs();
@@ -123,7 +163,7 @@ TEST(Simplify, PixelMethodIsBoundByTheMeasuredPixelWhateverTheErrorBox)
     LodProject& project = LodProject::instance();
     ui.addLevelButton->click(); // level 1 on show, level 0 an identical copy
     views.distanceManipulator->setDistance(project.currentLevel()->distance() * 20.0);
-    runFor(400);
+    ASSERT_TRUE(drawFrames(3));
     stopFrameTimer();
     framePass(1);
     const float pixel = views.pixelSizeCallback->pixelWorldSize;

@@ -42,7 +42,7 @@ TEST(DistanceView, ZoomingSetsTheCurrentLevelsDistanceAndTheComparisonFollows)
     ViewSet& views = MainWindowProbe::views(mainWindow());
     LodProject& project = LodProject::instance();
     ui.addLevelButton->click();
-    runFor(300);
+    ASSERT_TRUE(drawFrames(3));
     ASSERT_EQ(project.currentIndex(), 1);
     const float before = project.level(1)->distance();
     const float level0 = project.level(0)->distance();
@@ -50,7 +50,7 @@ TEST(DistanceView, ZoomingSetsTheCurrentLevelsDistanceAndTheComparisonFollows)
     const double working = views.workingManipulator->getDistance();
 
     scroll(views.distanceWidget, 4); // away from the model
-    runFor(300);
+    ASSERT_TRUE(drawFrames(3));
 
     const float after = project.level(1)->distance();
     EXPECT_GT(after, before * 1.2f);
@@ -69,7 +69,7 @@ TEST(Views, RenderModeAndBackgroundReachAllFourViews)
     newProject(spiderModel());
     MainWindowUi& ui = MainWindowProbe::ui(mainWindow());
     ViewSet& views = MainWindowProbe::views(mainWindow());
-    runFor(400);
+    ASSERT_TRUE(drawFrames(3));
     const QColor grey(153, 153, 153);
     const double solidGrey = shareOfColour(viewImage(views.distanceWidget), grey, 2);
 
@@ -96,7 +96,7 @@ TEST(Views, RenderModeAndBackgroundReachAllFourViews)
             shared = mode;
         }
         if (expected.mode == osg::PolygonMode::LINE) {
-            runFor(300);
+            ASSERT_TRUE(drawFrames(3));
             const QImage lines = viewImage(views.distanceWidget);
             EXPECT_GT(shareOfColour(lines, grey, 2), solidGrey + 0.005) << keepImage(lines, "wireframe");
         }
@@ -106,7 +106,7 @@ TEST(Views, RenderModeAndBackgroundReachAllFourViews)
     views.previewWidget->show();
     ui.backgroundCombo->setCurrentIndex(1);
     emit ui.backgroundCombo->activated(1);
-    runFor(600);
+    ASSERT_TRUE(drawFrames(3));
     const osg::Vec4 green(0.2f, 0.6f, 0.2f, 1.0f);
     EXPECT_EQ(MainWindowProbe::backgroundColour(mainWindow()), green);
     for (int view = 0; view < ViewSet::Count; ++view)
@@ -121,7 +121,7 @@ TEST(Views, RenderModeAndBackgroundReachAllFourViews)
 
     ui.backgroundCombo->setCurrentIndex(2);
     emit ui.backgroundCombo->activated(2);
-    runFor(300);
+    ASSERT_TRUE(drawFrames(3));
     EXPECT_EQ(MainWindowProbe::backgroundColour(mainWindow()), osg::Vec4(0.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_GT(shareOfColour(viewImage(views.workingWidget), Qt::black, 2), 0.5);
 }
@@ -130,19 +130,23 @@ TEST(Views, EscapeDoesNotStopTheFrameLoop)
 {
     newProject(spiderModel());
     ViewSet& views = MainWindowProbe::views(mainWindow());
-    runFor(300);
-    for (QWidget* widget : embeddedViews()) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+    ASSERT_TRUE(drawFrames(3));
+    auto key = [](QWidget* widget, int code, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
         QCoreApplication::sendEvent(widget, &press);
         QCoreApplication::sendEvent(widget, &release);
-    }
-    runFor(200);
+    };
+    key(views.workingWidget, Qt::Key_S, "s"); // the views' frame statistics
+    ASSERT_TRUE(drawFrames(3));
+    for (QWidget* widget : embeddedViews())
+        key(widget, Qt::Key_Escape, QString());
+    ASSERT_TRUE(drawFrames(3));
     const unsigned int frame = mainWindow().getFrameStamp()->getFrameNumber();
     // A change after Escape still reaches the screen.
     MainWindowProbe::ui(mainWindow()).backgroundCombo->setCurrentIndex(2);
     mainWindow().OnChangeBackground();
-    runFor(300);
+    ASSERT_TRUE(drawFrames(3));
     EXPECT_FALSE(mainWindow().done());
     EXPECT_GT(mainWindow().getFrameStamp()->getFrameNumber(), frame + 2);
     EXPECT_GT(shareOfColour(viewImage(views.distanceWidget), Qt::black, 2), 0.5);
