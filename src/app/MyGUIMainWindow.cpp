@@ -258,9 +258,8 @@ void MyGUIMainWindow::advanceAutoConvert()
     if (autoConvertCountdown == 4) {
         setToolsEnabled(false);
     } else if (autoConvertCountdown == 2) {
-        // The automatic conversion itself arrives with its project operation; the
-        // machine already hands the distance view over to the first level afterwards.
         LodProject& project = LodProject::instance();
+        project.autoConvert();
         if (LodLevel* level = project.currentLevel())
             copyViewpoint(*views.distanceManipulator, *level->manipulator);
         refresh();

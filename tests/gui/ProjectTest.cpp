@@ -264,3 +264,24 @@ TEST(LodRows, EachRowEndsWhereTheNextLevelStarts)
         EXPECT_EQ(rowText(row.row),
             QString(row.text).arg(number(project.level(row.row - 1)->pixelSize()), polygons));
 }
+
+TEST(BottomBar, TextureSizeShowsTheLevelsCopyThenTheSourceInBrackets)
+{
+    newProject(fixture("textured_box.obj"));
+    MainWindowUi& ui = MainWindowProbe::ui(mainWindow());
+    LodProject& project = LodProject::instance();
+    ASSERT_EQ(ui.textureCombo->count(), 1);
+    EXPECT_EQ(ui.textureCombo->itemText(0), "checker.png");
+    EXPECT_EQ(ui.textureSizeLabel->text(), "32x16 (32x16)");
+
+    // The level's own copy reduced, as the texture tools do; the source keeps its size.
+    MyTextureStore::EntryList* copies = project.currentLevel()->activeTextures().find("checker.png");
+    ASSERT_TRUE(copies && !copies->empty() && copies->front().image());
+    copies->front().image()->scaleImage(16, 8, 1);
+    framePass(1);
+    EXPECT_EQ(ui.textureSizeLabel->text(), "16x8 (32x16)");
+
+    ui.lodList->setCurrentRow(0);
+    framePass(1);
+    EXPECT_EQ(ui.textureSizeLabel->text(), "-");
+}
