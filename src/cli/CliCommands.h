@@ -12,3 +12,5 @@ struct CliStreams {
 };
 
 int runInfo(const QStringList& args, CliStreams io);
+// simplify IN OUT --method NAME|INDEX --ratio R [--max-error E] [--keep-problem-edges] [--verbose]
+int runSimplify(const QStringList& args, CliStreams io);

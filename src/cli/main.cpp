@@ -18,6 +18,9 @@ void printUsage(std::ostream& out)
     out << "usage: lodprep-cli COMMAND [ARGS]\n"
            "commands:\n"
            "  info MODEL   triangles, geometries, textures and bounds of a model\n"
+           "  simplify IN OUT --method NAME|INDEX --ratio R [--max-error E] [--keep-problem-edges] [--verbose]\n"
+           "               level 0 of IN simplified and written to OUT; --keep-problem-edges bars\n"
+           "               border and folding edges, --verbose shows the simplifier's log\n"
            "  auto IN OUT [--format lod|pagedlod|obj|impostor] [--pixel-size]\n"
            "               three levels made automatically from a model, exported to OUT\n"
            "  export-project PROJECT OUT [--format lod|pagedlod|obj|impostor] [--pixel-size]\n"
@@ -34,6 +37,7 @@ int main(int argc, char** argv)
 
     const std::map<QString, std::function<int(const QStringList&, CliStreams)>> commands = {
         {"info", runInfo},
+        {"simplify", runSimplify},
         {"auto", runAuto},
         {"export-project", runExportProject},
     };
