@@ -64,6 +64,15 @@ TEST(AutoConvert, DistancesFollowTheRadiusWhenNothingCanBeSimplified)
         EXPECT_EQ(project.level(i)->history.size(), 2) << i;
         EXPECT_EQ(project.level(i)->triangleCount, 0) << i;
     }
+    // The exported ranges follow: the source up to the first distance, and so on.
+    const osg::ref_ptr<osg::LOD> lod = project.buildLodNode(0);
+    ASSERT_EQ(lod->getNumRanges(), 4u);
+    EXPECT_EQ(lod->getMinRange(0), 0.0f);
+    for (unsigned int k = 1; k < 4; ++k) {
+        EXPECT_NEAR(lod->getMinRange(k), expected[k - 1], 1e-3) << k;
+        EXPECT_EQ(lod->getMaxRange(k - 1), lod->getMinRange(k)) << k;
+    }
+    EXPECT_EQ(lod->getMaxRange(3), FLT_MAX);
 }
 
 TEST(AutoConvert, ThreeSeparateCopiesSimplifiedToFixedRatios)
