@@ -75,6 +75,10 @@ void MainWindowUi::createToolTabs(QMainWindow* window, const QStringList& method
     toolTabs = new QTabWidget;
     toolTabs->setObjectName("toolTabs");
     toolTabs->setFixedHeight(64);
+    // The widest page must not make the window wider than a laptop screen: below its
+    // natural width a page is cut off at the right (a tool bar would otherwise move the
+    // whole tab widget into its overflow menu).
+    toolTabs->setMinimumWidth(400);
     toolBar->addWidget(toolTabs);
     window->addToolBar(Qt::TopToolBarArea, toolBar);
 
