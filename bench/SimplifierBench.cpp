@@ -1,7 +1,8 @@
 // Simplifier throughput on generated meshes, with two peers run on the same input:
 // osgUtil::Simplifier (100k triangles only: it needs tens of seconds beyond) and
-// meshopt_simplify (target error 1). Every figure is wall time of the simplification
-// alone; copying the input for each iteration is not timed.
+// meshopt_simplify (target error 1). Every figure is the CPU time of the calling
+// thread for the simplification alone, so that other load on the machine does not
+// count; copying the input for each iteration is not timed.
 #include "simplifier/Simplifier.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <map>
 #include <string>
@@ -119,6 +120,13 @@ unsigned countTriangles(const osg::Geometry& g)
     return n;
 }
 
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
 template <class Run>
 void timed(benchmark::State& state, const osg::Geometry& source, Run run)
 {
@@ -127,10 +135,9 @@ void timed(benchmark::State& state, const osg::Geometry& source, Run run)
         osg::ref_ptr<osg::Geometry> copy = new osg::Geometry(source, osg::CopyOp::DEEP_COPY_ALL);
         osg::ref_ptr<osg::Geode> geode = new osg::Geode;
         geode->addDrawable(copy.get());
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadSeconds();
         out = run(*geode, *copy);
-        const auto stop = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(stop - start).count());
+        state.SetIterationTime(threadSeconds() - start);
     }
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);

@@ -345,6 +345,8 @@ void EdgeCollapse::heapFix(Id edge)
         heapPush(edge);
         return;
     }
+    if (_heap[pos].error == _edges[edge]._errorMetric)
+        return; // same key: the end points of an edge never change
     _heap[pos].error = _edges[edge]._errorMetric;
     if (_heapActive) {
         siftUp(pos);
@@ -917,10 +919,14 @@ bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
     for (Id e : newEdges) {
         const Id q = _edges[e]._p1 == point ? _edges[e]._p2 : _edges[e]._p1;
         for (Id t : _points[q]._triangles) {
+            // _e1 joins _p1 and _p2, _e2 _p2 and _p3, _e3 _p3 and _p1.
             const Triangle& tri = _triangles[t];
-            for (Id side : {tri._e1, tri._e2, tri._e3})
-                if (_edges[side]._p1 == q || _edges[side]._p2 == q)
-                    markForUpdate(side, toUpdate);
+            if (tri._p1 == q || tri._p2 == q)
+                markForUpdate(tri._e1, toUpdate);
+            if (tri._p2 == q || tri._p3 == q)
+                markForUpdate(tri._e2, toUpdate);
+            if (tri._p3 == q || tri._p1 == q)
+                markForUpdate(tri._e3, toUpdate);
         }
     }
     // Sides of the removed triangles that live on without a rebuilt triangle

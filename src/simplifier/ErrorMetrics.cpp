@@ -86,11 +86,9 @@ bool EdgeCollapse::isOnBoundary(Id p)
         bool open = false;
         for (Id t : point._triangles) {
             const Triangle& tri = _triangles[t];
-            for (Id side : {tri._e1, tri._e2, tri._e3}) {
-                const Edge& edge = _edges[side];
-                if ((edge._p1 == p || edge._p2 == p) && edge._triangles.size() < 2)
-                    open = true;
-            }
+            open = ((tri._p1 == p || tri._p2 == p) && _edges[tri._e1]._triangles.size() < 2)
+                || ((tri._p2 == p || tri._p3 == p) && _edges[tri._e2]._triangles.size() < 2)
+                || ((tri._p3 == p || tri._p1 == p) && _edges[tri._e3]._triangles.size() < 2);
             if (open)
                 break;
         }

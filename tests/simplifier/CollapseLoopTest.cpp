@@ -161,3 +161,22 @@ TEST(CollapseLoop, ZeroErrorBoundCollapsesOnlyFreeEdges)
     EXPECT_LT(vertices->size(), 25u);
     EXPECT_EQ(simplifier.meanError(), 0.0f);
 }
+
+TEST(CollapseLoop, StripsShareOneElementBuffer)
+{
+    // The strips of a simplified geometry are drawn from one element buffer, as the
+    // stripper leaves them however the buffer is looked up.
+    auto g = testmesh::icosphere(4);
+    Simplifier simplifier(0.5, FLT_MAX, 0.0, 1);
+    simplifier.simplifyGeometry(*g, {});
+    ASSERT_GT(g->getNumPrimitiveSets(), 10u);
+    const osg::ElementBufferObject* shared = nullptr;
+    for (unsigned i = 0; i < g->getNumPrimitiveSets(); ++i)
+        if (const osg::DrawElements* elements = g->getPrimitiveSet(i)->getDrawElements()) {
+            ASSERT_NE(elements->getElementBufferObject(), nullptr);
+            if (!shared)
+                shared = elements->getElementBufferObject();
+            EXPECT_EQ(elements->getElementBufferObject(), shared);
+        }
+    EXPECT_EQ(testmesh::triangles(*g).size(), 2560u);
+}
