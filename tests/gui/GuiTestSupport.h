@@ -29,6 +29,7 @@ struct MainWindowProbe {
     static ViewSet& views(MyGUIMainWindow& window) { return window.views; }
     static QTimer& frameTimer(MyGUIMainWindow& window) { return window.frameTimer; }
     static int simplifyCountdown(MyGUIMainWindow& window) { return window.simplifyCountdown; }
+    static int& autoConvertCountdown(MyGUIMainWindow& window) { return window.autoConvertCountdown; }
     static osg::Vec4 backgroundColour(MyGUIMainWindow& window) { return window.backgroundColour; }
     // The frame loop itself, without Qt's painting around it.
     static void paint(MyGUIMainWindow& window)
