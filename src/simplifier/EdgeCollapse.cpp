@@ -630,14 +630,18 @@ EdgeCollapse::Id EdgeCollapse::insertEdge(Id triangle, Id a, Id b)
     const SmallIdSet<7>& t1 = _points[p1]._triangles;
     const SmallIdSet<7>& t2 = _points[p2]._triangles;
     const SmallIdSet<7>& around = t1.size() <= t2.size() ? t1 : t2;
+    // The side is read off the triangle's corners (_e1 joins _p1 and _p2, _e2 _p2
+    // and _p3, _e3 _p3 and _p1), without loading any edge that does not match.
+    auto joins = [p1, p2](Id x, Id y) { return (x == p1 && y == p2) || (x == p2 && y == p1); };
     Id found = NONE;
     for (Id t : around) {
         const Triangle& tri = _triangles[t];
-        for (Id e : {tri._e1, tri._e2, tri._e3})
-            if (e != NONE && _edges[e]._p1 == p1 && _edges[e]._p2 == p2) {
-                found = e;
-                break;
-            }
+        if (tri._e1 != NONE && joins(tri._p1, tri._p2))
+            found = tri._e1;
+        else if (tri._e2 != NONE && joins(tri._p2, tri._p3))
+            found = tri._e2;
+        else if (tri._e3 != NONE && joins(tri._p3, tri._p1))
+            found = tri._e3;
         if (found != NONE)
             break;
     }

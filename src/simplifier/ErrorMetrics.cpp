@@ -303,6 +303,12 @@ void EdgeCollapse::evaluateEdge(Id e)
     refreshPointMetricData(edge._p1);
     refreshPointMetricData(edge._p2);
 
+    // A barred edge never collapses, so its collapse point is not worked out.
+    if (!_errorIsLength && _protectProblemEdges && touchesBoundary(e)) {
+        edge._collapseKind = _metricMode == 4 ? CollapseKind::P1Itself : CollapseKind::Midpoint;
+        edge._errorMetric = FLT_MAX;
+        return;
+    }
     if (_metricMode == 1 && computeQuadricPoint(edge, edge._collapsePosition))
         edge._collapseKind = CollapseKind::QuadricPoint;
     else if (_metricMode == 4)
