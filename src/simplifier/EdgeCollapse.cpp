@@ -125,8 +125,9 @@ EdgeCollapse::Id EdgeCollapse::findEqualPoint(Id p) const
     if (_pointTable.empty())
         return NONE;
     const std::size_t mask = _pointTable.size() - 1;
-    for (std::size_t i = hashPoint(p) & mask; _pointTable[i] != NONE; i = (i + 1) & mask)
-        if (pointsEqual(_pointTable[i], p))
+    const std::uint32_t hash = static_cast<std::uint32_t>(hashPoint(p));
+    for (std::size_t i = hash & mask; _pointTable[i] != NONE; i = (i + 1) & mask)
+        if (_points[_pointTable[i]]._hash == hash && pointsEqual(_pointTable[i], p))
             return _pointTable[i];
     return NONE;
 }
@@ -140,7 +141,7 @@ void EdgeCollapse::growPointTable()
     for (Id p : old) {
         if (p == NONE)
             continue;
-        std::size_t i = hashPoint(p) & mask;
+        std::size_t i = _points[p]._hash & mask;
         while (_pointTable[i] != NONE)
             i = (i + 1) & mask;
         _pointTable[i] = p;
@@ -152,7 +153,8 @@ void EdgeCollapse::addPointToTable(Id p)
     if ((_pointTableUsed + 1) * 2 > _pointTable.size())
         growPointTable();
     const std::size_t mask = _pointTable.size() - 1;
-    std::size_t i = hashPoint(p) & mask;
+    _points[p]._hash = static_cast<std::uint32_t>(hashPoint(p));
+    std::size_t i = _points[p]._hash & mask;
     while (_pointTable[i] != NONE)
         i = (i + 1) & mask;
     _pointTable[i] = p;
@@ -164,7 +166,7 @@ void EdgeCollapse::removePointFromTable(Id p)
     if (_pointTable.empty())
         return;
     const std::size_t mask = _pointTable.size() - 1;
-    std::size_t i = hashPoint(p) & mask;
+    std::size_t i = _points[p]._hash & mask;
     while (_pointTable[i] != p) {
         if (_pointTable[i] == NONE)
             return;
@@ -176,7 +178,7 @@ void EdgeCollapse::removePointFromTable(Id p)
         j = (j + 1) & mask;
         if (_pointTable[j] == NONE)
             break;
-        const std::size_t home = hashPoint(_pointTable[j]) & mask;
+        const std::size_t home = _points[_pointTable[j]]._hash & mask;
         const bool stays = (i <= j) ? (i < home && home <= j) : (i < home || home <= j);
         if (stays)
             continue;

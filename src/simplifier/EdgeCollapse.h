@@ -45,6 +45,7 @@ public:
         osg::Vec3f _normal; // accumulated unit normal (metric code 3)
         SmallIdSet<7> _triangles;
         bool _live = false; // member of the point set
+        std::uint32_t _hash = 0; // of the position and attribute values, set on entering the point set
         // Cached data that depend only on _triangles, recomputed when the set has changed.
         bool _metricStale = true;
         bool _boundaryStale = true;

@@ -57,10 +57,9 @@ public:
     bool insert(value_type id)
     {
         value_type* d = data();
-        value_type* pos = std::lower_bound(d, d + _size, id);
-        if (pos != d + _size && *pos == id)
+        const std::uint32_t at = position(d, id);
+        if (at < _size && d[at] == id)
             return false;
-        const std::uint32_t at = static_cast<std::uint32_t>(pos - d);
         if (_size == _capacity) {
             grow();
             d = data();
@@ -75,10 +74,9 @@ public:
     bool erase(value_type id)
     {
         value_type* d = data();
-        value_type* pos = std::lower_bound(d, d + _size, id);
-        if (pos == d + _size || *pos != id)
+        const std::uint32_t at = position(d, id);
+        if (at == _size || d[at] != id)
             return false;
-        const std::uint32_t at = static_cast<std::uint32_t>(pos - d);
         std::memmove(d + at, d + at + 1, (_size - at - 1) * sizeof(value_type));
         --_size;
         return true;
@@ -87,6 +85,18 @@ public:
     void clear() { release(); }
 
 private:
+    // Index of the first element not less than id; a plain scan while the set is small.
+    std::uint32_t position(const value_type* d, value_type id) const
+    {
+        if (_size <= 16) {
+            std::uint32_t i = 0;
+            while (i < _size && d[i] < id)
+                ++i;
+            return i;
+        }
+        return static_cast<std::uint32_t>(std::lower_bound(d, d + _size, id) - d);
+    }
+
     value_type* data() { return _capacity > N ? _heap : _inline; }
     const value_type* data() const { return _capacity > N ? _heap : _inline; }
 
