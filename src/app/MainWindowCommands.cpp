@@ -179,65 +179,105 @@ void MyGUIMainWindow::OnProjectNew()
     setWindowTitle(path);
     sourceCapacity = 0.0;
     project.selectLevel(0);
-    copyViewpoint(*views.distanceManipulator, *project.level(0)->manipulator);
-    copyViewpoint(*views.workingManipulator, *views.distanceManipulator);
-    refresh();
+    showLoadedProject();
     ui.lodList->setCurrentRow(1);
 }
 
-// The slots below belong to commands whose operations are built elsewhere in the
-// project; each is connected already and does nothing until its operation exists.
+void MyGUIMainWindow::showLoadedProject()
+{
+    LodProject& project = LodProject::instance();
+    if (LodLevel* level = project.currentLevel()) {
+        copyViewpoint(*views.distanceManipulator, *level->manipulator);
+        copyViewpoint(*views.workingManipulator, *views.distanceManipulator);
+    }
+    refresh();
+}
 
 void MyGUIMainWindow::OnProjectSave()
 {
-    // Project file: save dialog "Save project as ..." ("*.lodproj"), then saveProject.
+    const QString path = dialogs->saveFileName(this, "Save project as ...", "*.lodproj");
+    if (path.isEmpty())
+        return;
+    if (!LodProject::instance().saveProject(path))
+        dialogs->information(nullptr, "Error", "Error with saving!");
 }
 
 void MyGUIMainWindow::OnProjectLoad()
 {
-    // Project file: open dialog "Load existing project" ("*.lodproj"), sourceCapacity = 0,
-    // loadProject, camera hand-over to the current level, refresh.
+    const QString path = dialogs->openFileName(nullptr, "Load existing project", "*.lodproj");
+    if (path.isEmpty())
+        return;
+    // A file that is not a readable project leaves the open one as it was.
+    if (!LodProject::instance().loadProject(path)) {
+        dialogs->information(nullptr, "Error", "Could not read a project from " + QDir::toNativeSeparators(path));
+        return;
+    }
+    sourceCapacity = 0.0;
+    showLoadedProject();
+}
+
+void MyGUIMainWindow::exportWith(const QString& caption, const QString& filter,
+                                 bool (*runExport)(const QString&))
+{
+    const QString path = dialogs->saveFileName(this, caption, filter);
+    if (path.isEmpty())
+        return;
+    if (!runExport(path))
+        dialogs->information(nullptr, "Error", "Error with saving!");
 }
 
 void MyGUIMainWindow::OnProjectELOD_Distance()
 {
-    // Export: "Save as Distance LOD ..." ("*.osgt"), exportLod(path, 0).
+    exportWith("Save as Distance LOD ...", "*.osgt",
+               [](const QString& path) { return LodProject::instance().exportLod(path, 0); });
 }
 
 void MyGUIMainWindow::OnProjectEPLOD_Distance()
 {
-    // Export: "Save as Distance PagedLOD ..." ("*.osgt"), exportPagedLod(path, 0).
+    exportWith("Save as Distance PagedLOD ...", "*.osgt",
+               [](const QString& path) { return LodProject::instance().exportPagedLod(path, 0); });
 }
 
 void MyGUIMainWindow::OnProjectELOD_Pixels()
 {
-    // Export: "Save as PixelSize LOD ..." ("*.osgt"), exportLod(path, 1).
+    exportWith("Save as PixelSize LOD ...", "*.osgt",
+               [](const QString& path) { return LodProject::instance().exportLod(path, 1); });
 }
 
 void MyGUIMainWindow::OnProjectEPLOD_Pixels()
 {
-    // Export: "Save as PixelSize PagedLOD ..." ("*.osgt"), exportPagedLod(path, 1).
+    exportWith("Save as PixelSize PagedLOD ...", "*.osgt",
+               [](const QString& path) { return LodProject::instance().exportPagedLod(path, 1); });
 }
 
 void MyGUIMainWindow::OnProjectEOBJ()
 {
-    // Export: "Save as OBJ ..." ("*.obj"), exportObj(path).
+    exportWith("Save as OBJ ...", "*.obj",
+               [](const QString& path) { return LodProject::instance().exportObj(path); });
 }
 
 void MyGUIMainWindow::OnProjectEImpostor()
 {
-    // Export: "Save as Impostor ..." ("*.osgt"), exportImpostor(path).
+    exportWith("Save as Impostor ...", "*.osgt",
+               [](const QString& path) { return LodProject::instance().exportImpostor(path); });
 }
 
 void MyGUIMainWindow::OnToolsPreview()
 {
-    // Preview: the preview view shows a distance-mode LOD node of the project
-    // (buildLodNode), then views.previewWidget is shown.
+    // Each call shows the project as it is now.
+    osg::ref_ptr<osg::LOD> lod = LodProject::instance().buildLodNode(0);
+    if (!lod)
+        return;
+    // A preview window that opens anew frames the whole node; an open one keeps its camera.
+    views.show(ViewSet::Preview, lod.get(), !views.previewWidget->isVisible());
+    views.previewWidget->show();
+    views.previewWidget->raise();
 }
 
 void MyGUIMainWindow::OnToolsAutoConvert()
 {
-    // Automatic conversion: question "Warning", then autoConvertCountdown = 4.
+    if (dialogs->question(this, "Warning", "This action may take several minutes. Do you wish to continue?"))
+        autoConvertCountdown = 4;
 }
 
 void MyGUIMainWindow::OnCompareI()

@@ -81,10 +81,12 @@ protected:
 
 private:
     friend struct MainWindowProbe;
-public: ViewSet& dbgViews() { return views; }
-private: // tests read the window's state through it
-
     void connectControls();
+    // Asks for a file name with the given caption and filter and runs the export on it;
+    // a failed export is the only thing reported.
+    void exportWith(const QString& caption, const QString& filter, bool (*runExport)(const QString&));
+    // After a model or project load: the distance and working views take over level 0's view.
+    void showLoadedProject();
     // Frame loop steps.
     void updateLodRows();
     void updateLabels();
