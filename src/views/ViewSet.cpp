@@ -109,20 +109,20 @@ void ViewSet::build(osgViewer::CompositeViewer& viewer, QWidget* parent, const o
     comparisonTitle->setText("Comparing view - original model");
     previewTitle->setText("Preview");
 
-    struct Spec {
+    struct ViewParts {
         osgGA::CameraManipulator* manipulator;
         osgText::Text* title;
         MyGLWidget** widget;
     };
-    const Spec specs[Count] = {
+    const ViewParts parts[Count] = {
         { workingManipulator.get(), workingTitle.get(), &workingWidget },
         { distanceManipulator.get(), distanceTitle.get(), &distanceWidget },
         { comparisonManipulator.get(), comparisonTitle.get(), &comparisonWidget },
         { new osgGA::TrackballManipulator, previewTitle.get(), &previewWidget },
     };
     for (int i = 0; i < Count; ++i) {
-        const Spec& spec = specs[i];
-        *spec.widget = attachView(viewer, *_windows[i], spec.manipulator, spec.title);
+        const ViewParts& view = parts[i];
+        *view.widget = attachView(viewer, *_windows[i], view.manipulator, view.title);
         _views[i] = viewer.getView(static_cast<unsigned int>(viewer.getNumViews() - 1));
     }
     // Owned by the main window but still a window of its own; Qt deletes it after the
