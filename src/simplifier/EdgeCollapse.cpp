@@ -316,6 +316,19 @@ void EdgeCollapse::siftDown(std::uint32_t pos)
 
 void EdgeCollapse::heapPush(Id edge)
 {
+    if (_reuseHeapPlaces && !_vacantEdges.empty()) {
+        const Id dead = _vacantEdges.back();
+        _vacantEdges.pop_back();
+        const std::uint32_t pos = _edges[dead]._heapIndex;
+        _edges[dead]._heapIndex = NONE;
+        _edges[dead]._p1 = NONE;
+        _edges[dead]._p2 = NONE;
+        _heap[pos] = {_edges[edge]._errorMetric, edge};
+        _edges[edge]._heapIndex = pos;
+        siftUp(pos);
+        siftDown(_edges[edge]._heapIndex);
+        return;
+    }
     _edges[edge]._heapIndex = static_cast<std::uint32_t>(_heap.size());
     _heap.push_back({_edges[edge]._errorMetric, edge});
     if (_heapActive)
@@ -354,6 +367,17 @@ void EdgeCollapse::heapFix(Id edge)
         siftUp(pos);
         siftDown(_edges[edge]._heapIndex);
     }
+}
+
+void EdgeCollapse::releaseVacantHeapPlaces()
+{
+    _reuseHeapPlaces = false;
+    for (Id dead : _vacantEdges) {
+        heapRemove(dead);
+        _edges[dead]._p1 = NONE;
+        _edges[dead]._p2 = NONE;
+    }
+    _vacantEdges.clear();
 }
 
 void EdgeCollapse::rebuildHeap()
@@ -654,7 +678,8 @@ EdgeCollapse::Id EdgeCollapse::insertEdge(Id triangle, Id a, Id b)
         edge._p2 = p2;
         edge._live = true;
         edge._errorMetric = _errorIsLength ? edgeLength(found) : 0.0f;
-        heapPush(found);
+        if (!_deferHeapInsert)
+            heapPush(found);
     }
     _edges[found]._triangles.insert(triangle);
     return found;
@@ -700,14 +725,18 @@ void EdgeCollapse::eraseEdge(Id triangle, Id edgeId)
         return;
     edge._triangles.erase(triangle);
     if (edge._triangles.empty()) {
-        heapRemove(edgeId);
         if (edge._barCheckPending) {
             edge._barCheckPending = false;
             --_pendingBarChecks;
         }
         edge._live = false;
-        edge._p1 = NONE;
-        edge._p2 = NONE;
+        if (_reuseHeapPlaces && edge._heapIndex != NONE) {
+            _vacantEdges.push_back(edgeId); // keeps _p1 and _p2, its key, for now
+        } else {
+            heapRemove(edgeId);
+            edge._p1 = NONE;
+            edge._p2 = NONE;
+        }
         _pendingEdges.push_back(edgeId);
     }
 }
@@ -897,6 +926,7 @@ bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
             resolveBarChecksAround(point);
     }
 
+    _reuseHeapPlaces = _heapActive;
     for (Id t : l1)
         eraseTriangle(t);
     for (Id t : l2)
@@ -907,6 +937,7 @@ bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
     ++_stamp;
     std::vector<Id>& newEdges = _scratchNew;
     newEdges.clear();
+    _deferHeapInsert = true;
     for (const std::vector<Id>* list : {&l1, &l2})
         for (Id t : *list) {
             const Triangle& tri = _triangles[t];
@@ -941,8 +972,13 @@ bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
         if (_edges[e]._live)
             markForUpdate(e, toUpdate);
 
+    _deferHeapInsert = false;
     for (Id e : toUpdate)
         updateErrorMetricForEdge(e);
+    for (Id e : newEdges)
+        if (_edges[e]._live && _edges[e]._heapIndex == NONE)
+            heapPush(e);
+    releaseVacantHeapPlaces();
 
     if (!_points[point]._live && point != a && point != b)
         _pendingPoints.push_back(point);
@@ -960,6 +996,7 @@ bool EdgeCollapse::divideEdge(Id edgeId, Id point)
     std::vector<Id>& toUpdate = _scratchUpdate;
     toUpdate.clear();
     bool ok = true;
+    _deferHeapInsert = true;
     for (Id t : around) {
         const Triangle tri = _triangles[t];
         int side = 0;
@@ -992,6 +1029,8 @@ bool EdgeCollapse::divideEdge(Id edgeId, Id point)
                 markForUpdate(_triangles[created]._e3, toUpdate);
             }
     }
+    _deferHeapInsert = false;
+    _reuseHeapPlaces = _heapActive;
     if (ok) {
         for (Id t : around)
             eraseTriangle(t);
@@ -999,6 +1038,10 @@ bool EdgeCollapse::divideEdge(Id edgeId, Id point)
             if (_edges[e]._live)
                 updateErrorMetricForEdge(e);
     }
+    for (Id e : toUpdate)
+        if (_edges[e]._live && _edges[e]._heapIndex == NONE)
+            heapPush(e);
+    releaseVacantHeapPlaces();
     if (!_points[point]._live)
         _pendingPoints.push_back(point);
     releasePending();

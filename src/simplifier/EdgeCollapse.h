@@ -184,6 +184,7 @@ private:
     void heapRemove(Id edge);
     void heapFix(Id edge);
     void rebuildHeap();
+    void releaseVacantHeapPlaces();
 
     void collectAttributeArrays(osg::Geometry& geometry, unsigned vertexCount);
     void refreshPointMetricData(Id point);
@@ -219,6 +220,14 @@ private:
     std::vector<HeapEntry> _heap; // the edge set: min-heap, or max-heap in refinement runs
     bool _heapMax = false;
     bool _heapActive = false;
+    // Inside a collapse or division new edges join the heap when first measured,
+    // not with the placeholder error 0 that would carry them to the top and back.
+    bool _deferHeapInsert = false;
+    // Inside a collapse or division an edge that dies keeps its place (and its key)
+    // in the heap until a new edge takes the place over, which saves a removal and
+    // an insertion; places left over are removed at the end.
+    bool _reuseHeapPlaces = false;
+    std::vector<Id> _vacantEdges;
 
     std::vector<Id> _freePoints, _freeEdges, _freeTriangles;
     std::vector<Id> _pendingPoints, _pendingEdges, _pendingTriangles;
