@@ -83,7 +83,8 @@ TEST(LevelSimplify, TwoGeometriesGiveTheMeanOfTheirMeans)
 TEST(LevelSimplify, NothingToSimplifyStillRecordsAStep)
 {
     // No geometry at all.
-    LodLevel empty(new osg::Group);
+    osg::ref_ptr<osg::Group> nothing = new osg::Group;
+    LodLevel empty(nothing.get());
     EXPECT_EQ(empty.simplify(1, 0.5f, FLT_MAX, true), 0.0f);
     EXPECT_EQ(empty.history.size(), 2);
 
