@@ -57,7 +57,7 @@ public:
         Id _p2 = NONE;
         SmallIdSet<2> _triangles;
         float _errorMetric = 0.0f;
-        float _maxNormalDeviation = 1.0f;
+        float _maxNormalDeviation = 1.0f; // set by the fold test of a protected edge
         CollapseKind _collapseKind = CollapseKind::Midpoint;
         osg::Vec3f _collapsePosition;
         bool _live = false; // member of the edge set
@@ -84,6 +84,9 @@ public:
     void setMetricMode(int code);
     int metricMode() const { return _metricMode; }
     void setProtectProblemEdges(bool on) { _protectProblemEdges = on; }
+    // On (the default), the fold test of a protected edge waits until the edge could
+    // be chosen; off, it is made at every re-measure. Both give the same collapses.
+    void setDeferFoldTests(bool on) { _deferFoldTests = on; }
     // Refinement runs weigh every edge by its length and divide the longest first.
     void setErrorIsLength(bool on);
     bool errorIsLength() const { return _errorIsLength; }
@@ -196,7 +199,7 @@ private:
     void resolveBarChecksAround(Id point);
     bool computeQuadricPoint(const Edge& edge, osg::Vec3f& position) const;
     float evaluateErrorMetric(Id edge, const osg::Vec3f& position);
-    bool normalDeviationExceeds(Id edge, const osg::Vec3f& position, float limit) const;
+    void updateMaxNormalDeviation(Id edge, const osg::Vec3f& position);
     osg::Vec3f collapsePosition(const Edge& edge) const;
     Id makeCollapsePoint(Id edge);
     void markForUpdate(Id edge, std::vector<Id>& list);
@@ -205,6 +208,7 @@ private:
     bool _errorIsLength = false;
     int _metricMode = 0;
     bool _protectProblemEdges = true;
+    bool _deferFoldTests = true;
 
     std::vector<Point> _points;
     std::vector<Edge> _edges;

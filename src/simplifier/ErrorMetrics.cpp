@@ -281,16 +281,20 @@ float EdgeCollapse::normalDeviationAfterCollapse(Id t, Id e, const osg::Vec3f& p
     return static_cast<float>(1.0 - tri._supportPlane.dotProductNormal(n));
 }
 
-// Whether some surviving triangle around the edge would turn by more than the
-// limit; only the answer matters, so the walk stops at the first such triangle.
-bool EdgeCollapse::normalDeviationExceeds(Id e, const osg::Vec3f& position, float limit) const
+// The worst turn of a surviving triangle around the edge if it collapsed to the
+// position; the edge's own triangles go with the collapse and are skipped.
+void EdgeCollapse::updateMaxNormalDeviation(Id e, const osg::Vec3f& position)
 {
-    const Edge& edge = _edges[e];
+    Edge& edge = _edges[e];
+    float worst = 0.0f;
     for (Id end : {edge._p1, edge._p2})
         for (Id t : _points[end]._triangles)
-            if (!edge._triangles.contains(t) && normalDeviationAfterCollapse(t, e, position) > limit)
-                return true;
-    return false;
+            if (!edge._triangles.contains(t)) {
+                const float deviation = normalDeviationAfterCollapse(t, e, position);
+                if (deviation > worst)
+                    worst = deviation;
+            }
+    edge._maxNormalDeviation = worst;
 }
 
 void EdgeCollapse::evaluateEdge(Id e)
@@ -336,9 +340,16 @@ void EdgeCollapse::evaluateEdge(Id e)
     // triangles around both ends) stay as they are until the edge is measured
     // again, so it can wait until the edge reaches the front of the edge set or
     // is inspected; it is then made on the same data and gives the same answer.
-    if (foldTest) {
+    if (foldTest && _deferFoldTests) {
         edge._barCheckPending = true;
         ++_pendingBarChecks;
+    } else if (foldTest) {
+        updateMaxNormalDeviation(e, _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge));
+        if (edge._maxNormalDeviation > 1.0f) {
+            edge._errorMetric = FLT_MAX;
+            if (_metricMode == 4)
+                edge._collapseKind = CollapseKind::P1Itself;
+        }
     }
 }
 
@@ -351,7 +362,8 @@ void EdgeCollapse::resolveBarCheck(Id e)
     --_pendingBarChecks;
     // Under code 4 the fold test is made with _p1 as the collapse position.
     const osg::Vec3f position = _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge);
-    if (normalDeviationExceeds(e, position, 1.0f)) {
+    updateMaxNormalDeviation(e, position);
+    if (edge._maxNormalDeviation > 1.0f) {
         edge._errorMetric = FLT_MAX;
         if (_metricMode == 4)
             edge._collapseKind = CollapseKind::P1Itself;
@@ -372,7 +384,8 @@ void EdgeCollapse::resolveAllBarChecks()
         edge._barCheckPending = false;
         --_pendingBarChecks;
         const osg::Vec3f position = _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge);
-        if (normalDeviationExceeds(entry.edge, position, 1.0f)) {
+        updateMaxNormalDeviation(entry.edge, position);
+        if (edge._maxNormalDeviation > 1.0f) {
             edge._errorMetric = FLT_MAX;
             if (_metricMode == 4)
                 edge._collapseKind = CollapseKind::P1Itself;

@@ -180,3 +180,40 @@ TEST(CollapseLoop, StripsShareOneElementBuffer)
         }
     EXPECT_EQ(testmesh::triangles(*g).size(), 2560u);
 }
+
+// The fold test of a protected edge may wait until the edge could be chosen; on a
+// bumpy surface, where folds do bar edges, the collapses must be the same as with
+// the test made at every re-measure.
+TEST(CollapseLoop, DeferredFoldTestsGiveTheSameCollapses)
+{
+    for (int code = 0; code <= 4; ++code) {
+        SCOPED_TRACE(code);
+        std::vector<osg::ref_ptr<osg::Geometry>> results;
+        unsigned foldBarred = 0;
+        for (bool defer : {false, true}) {
+            auto g = testmesh::icosphere(4);
+            auto* v = static_cast<osg::Vec3Array*>(g->getVertexArray());
+            for (unsigned i = 0; i < v->size(); ++i) // deterministic bumps
+                (*v)[i] *= 1.0f + 0.08f * std::sin(float(i) * 12.9898f) * std::cos(float(i) * 4.1414f);
+            EdgeCollapse ec;
+            ec.setMetricMode(code);
+            ec.setDeferFoldTests(defer);
+            ASSERT_TRUE(ec.setGeometry(g.get(), {}));
+            ec.updateAllErrorMetrics();
+            const unsigned n0 = ec.triangleCount();
+            while (ec.triangleCount() > n0 / 10 && ec.collapseMinimumErrorEdge()) {
+            }
+            if (!defer)
+                for (EdgeCollapse::Id e : ec.edgesInOrder())
+                    foldBarred += ec.edge(e).getErrorMetric() == FLT_MAX && !ec.touchesBoundary(e) ? 1 : 0;
+            ec.writeBackToGeometry();
+            results.push_back(g);
+        }
+        EXPECT_GT(foldBarred, 0u);
+        const auto* a = static_cast<const osg::Vec3Array*>(results[0]->getVertexArray());
+        const auto* b = static_cast<const osg::Vec3Array*>(results[1]->getVertexArray());
+        ASSERT_EQ(a->size(), b->size());
+        EXPECT_TRUE(std::equal(a->begin(), a->end(), b->begin()));
+        EXPECT_EQ(testmesh::triangles(*results[0]), testmesh::triangles(*results[1]));
+    }
+}
