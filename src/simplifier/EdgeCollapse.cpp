@@ -459,10 +459,28 @@ float EdgeCollapse::meanError()
     if (_heap.empty())
         return 0.0f;
     // Summed in edge order, as the result depends on the order of the additions.
+    // Edge order is by error first and edges of equal error add the same value,
+    // so sorting the errors alone gives the same sum without the point compares.
+    resolveAllBarChecks();
+    std::vector<float> errors;
+    errors.reserve(_heap.size());
+    bool nan = false;
+    for (const HeapEntry& entry : _heap) {
+        const float error = _edges[entry.edge]._errorMetric;
+        nan = nan || std::isnan(error);
+        if (error != FLT_MAX)
+            errors.push_back(error);
+    }
     double sum = 0.0;
-    for (Id e : edgesInOrder())
-        if (_edges[e]._errorMetric != FLT_MAX)
-            sum += _edges[e]._errorMetric;
+    if (nan) {
+        for (Id e : edgesInOrder())
+            if (_edges[e]._errorMetric != FLT_MAX)
+                sum += _edges[e]._errorMetric;
+    } else {
+        std::sort(errors.begin(), errors.end());
+        for (float error : errors)
+            sum += error;
+    }
     return static_cast<float>(sum / double(_heap.size()));
 }
 

@@ -7,6 +7,7 @@
 #include <osg/Vec4f>
 
 #include <cmath>
+#include <utility>
 
 inline namespace lodprep_simplifier {
 
@@ -31,6 +32,56 @@ void addPlaneQuadric(const osg::Plane& plane, Quadric& q)
     q[7] += double(c * c);
     q[8] += double(c * d);
     q[9] += double(d * d);
+}
+
+// The full 4 x 4 inverse of osg::Matrixd::invert (Gauss-Jordan with full pivoting),
+// step for step so that every result is bit-identical, but inline and without the
+// matrix copies: the quadric point of every re-measured edge needs one.
+bool invertGaussJordan(double (&m)[4][4])
+{
+    int indxc[4], indxr[4], ipiv[4] = {0, 0, 0, 0};
+    int irow = 0, icol = 0;
+    for (int i = 0; i < 4; ++i) {
+        double big = 0.0;
+        for (int j = 0; j < 4; ++j)
+            if (ipiv[j] != 1)
+                for (int k = 0; k < 4; ++k) {
+                    if (ipiv[k] == 0) {
+                        const double a = m[j][k] >= 0.0 ? m[j][k] : -m[j][k];
+                        if (a >= big) {
+                            big = a;
+                            irow = j;
+                            icol = k;
+                        }
+                    } else if (ipiv[k] > 1) {
+                        return false;
+                    }
+                }
+        ++ipiv[icol];
+        if (irow != icol)
+            for (int l = 0; l < 4; ++l)
+                std::swap(m[irow][l], m[icol][l]);
+        indxr[i] = irow;
+        indxc[i] = icol;
+        if (m[icol][icol] == 0.0)
+            return false;
+        const double pivinv = 1.0 / m[icol][icol];
+        m[icol][icol] = 1.0;
+        for (int l = 0; l < 4; ++l)
+            m[icol][l] *= pivinv;
+        for (int ll = 0; ll < 4; ++ll)
+            if (ll != icol) {
+                const double dum = m[ll][icol];
+                m[ll][icol] = 0.0;
+                for (int l = 0; l < 4; ++l)
+                    m[ll][l] -= m[icol][l] * dum;
+            }
+    }
+    for (int lx = 4; lx > 0; --lx)
+        if (indxr[lx - 1] != indxc[lx - 1])
+            for (int k = 0; k < 4; ++k)
+                std::swap(m[k][indxr[lx - 1]], m[k][indxc[lx - 1]]);
+    return true;
 }
 
 osg::Vec3f planeNormal(const osg::Plane& plane)
@@ -129,11 +180,23 @@ bool EdgeCollapse::computeQuadricPoint(const Edge& edge, osg::Vec3f& position) c
     Quadric q;
     for (int i = 0; i < 10; ++i)
         q[i] = q1[i] + q2[i];
-    const osg::Matrixd a(q[0], q[1], q[2], q[3], q[1], q[4], q[5], q[6], q[2], q[5], q[7], q[8], 0.0, 0.0, 0.0, 1.0);
-    osg::Matrixd inverse;
-    if (!inverse.invert(a))
+    double m[4][4] = {{q[0], q[1], q[2], q[3]}, {q[1], q[4], q[5], q[6]}, {q[2], q[5], q[7], q[8]}, {0.0, 0.0, 0.0, 1.0}};
+    if (q[3] == 0.0 && q[6] == 0.0 && q[8] == 0.0) {
+        // osg::Matrixd::invert takes its affine path for this matrix.
+        osg::Matrixd inverse;
+        if (!inverse.invert(osg::Matrixd(&m[0][0])))
+            return false;
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                m[r][c] = inverse(r, c);
+    } else if (!invertGaussJordan(m)) {
         return false;
-    const osg::Vec4f v = inverse * osg::Vec4f(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    // As osg::Matrixd times osg::Vec4f(0, 0, 0, 1): whole rows, so NaN and infinity carry over.
+    const osg::Vec4f w(0.0f, 0.0f, 0.0f, 1.0f);
+    const osg::Vec4f v(static_cast<float>(m[0][0] * w.x() + m[0][1] * w.y() + m[0][2] * w.z() + m[0][3] * w.w()),
+        static_cast<float>(m[1][0] * w.x() + m[1][1] * w.y() + m[1][2] * w.z() + m[1][3] * w.w()),
+        static_cast<float>(m[2][0] * w.x() + m[2][1] * w.y() + m[2][2] * w.z() + m[2][3] * w.w()), 1.0f);
     // osg::Matrixd reports success on some singular matrices (those whose last
     // column is 0,0,0,1) and hands back NaNs; such a solve has failed as well.
     if (!std::isfinite(v.x()) || !std::isfinite(v.y()) || !std::isfinite(v.z()))
