@@ -545,7 +545,11 @@ bool EdgeCollapse::setGeometry(osg::Geometry* geometry, const IndexList& pinnedP
     _indexedPoints.resize(vertexCount);
     std::iota(_indexedPoints.begin(), _indexedPoints.end(), Id(0));
     _firstReusablePoint = vertexCount;
-    _pointTable.clear();
+    // Sized for every source vertex up front: no rehashing while the mesh is built.
+    std::size_t tableSize = 64;
+    while (tableSize < 2 * (std::size_t(vertexCount) + 1))
+        tableSize *= 2;
+    _pointTable.assign(tableSize, NONE);
     _pointTableUsed = 0;
 
     CopyVertexArrayToPointsVisitor copyPositions(PointStore{_points, _attributes, _attributeCount}, _indexedPoints);

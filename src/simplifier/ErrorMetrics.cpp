@@ -440,14 +440,16 @@ void EdgeCollapse::resolveAllBarChecks()
     if (_pendingBarChecks == 0)
         return;
     bool changed = false;
-    for (const HeapEntry& entry : _heap) {
-        Edge& edge = _edges[entry.edge];
-        if (!edge._barCheckPending)
+    // Each test reads the mesh and writes only its own edge, so the order is free:
+    // identity order keeps neighbouring records together, heap order scatters them.
+    for (Id e = 0; e < _edges.size() && _pendingBarChecks > 0; ++e) {
+        Edge& edge = _edges[e];
+        if (!edge._barCheckPending || edge._heapIndex == NONE)
             continue;
         edge._barCheckPending = false;
         --_pendingBarChecks;
         const osg::Vec3f position = _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge);
-        updateMaxNormalDeviation(entry.edge, position);
+        updateMaxNormalDeviation(e, position);
         if (edge._maxNormalDeviation > 1.0f) {
             edge._errorMetric = FLT_MAX;
             if (_metricMode == 4)
