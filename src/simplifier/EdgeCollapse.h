@@ -38,14 +38,15 @@ public:
         P1Itself      // the point _p1 (not a copy)
     };
 
+    // Fields ordered for size (80 bytes) with the hot ones first.
     struct Point {
-        bool _pinned = false;
-        std::uint32_t _arrayIndex = 0;
         osg::Vec3f _position;
-        osg::Vec3f _normal; // accumulated unit normal (metric code 3)
+        std::uint32_t _arrayIndex = 0;
         SmallIdSet<7> _triangles;
-        bool _live = false; // member of the point set
+        osg::Vec3f _normal; // accumulated unit normal (metric code 3)
         std::uint32_t _hash = 0; // of the position and attribute values, set on entering the point set
+        bool _pinned = false;
+        bool _live = false; // member of the point set
         // Cached data that depend only on _triangles, recomputed when the set has changed.
         bool _metricStale = true;
         bool _boundaryStale = true;
@@ -69,10 +70,25 @@ public:
         float getErrorMetric() const { return _errorMetric; }
     };
 
+    // The plane osg::Plane computes through three points, without the bounding-box
+    // corner indices that osg::Plane also keeps: a triangle fits in 64 bytes.
+    struct SupportPlane {
+        double _fv[4] = {0.0, 0.0, 0.0, 0.0};
+        void set(const osg::Vec3d& v1, const osg::Vec3d& v2, const osg::Vec3d& v3)
+        {
+            const osg::Plane plane(v1, v2, v3);
+            for (int i = 0; i < 4; ++i)
+                _fv[i] = plane[i];
+        }
+        double operator[](int i) const { return _fv[i]; }
+        // As osg::Plane::dotProductNormal(const osg::Vec3f&): double sum, float result.
+        float dotProductNormal(const osg::Vec3f& v) const { return static_cast<float>(_fv[0] * v.x() + _fv[1] * v.y() + _fv[2] * v.z()); }
+    };
+
     struct Triangle {
+        SupportPlane _supportPlane;
         Id _p1 = NONE, _p2 = NONE, _p3 = NONE;
         Id _e1 = NONE, _e2 = NONE, _e3 = NONE;
-        osg::Plane _supportPlane;
         bool _live = false;
     };
 

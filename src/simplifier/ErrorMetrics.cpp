@@ -16,7 +16,7 @@ namespace {
 using Quadric = std::array<double, 10>; // upper triangle: q00 q01 q02 q03 q11 q12 q13 q22 q23 q33
 
 // The plane quadric of a triangle: products of the float plane coefficients.
-void addPlaneQuadric(const osg::Plane& plane, Quadric& q)
+void addPlaneQuadric(const EdgeCollapse::SupportPlane& plane, Quadric& q)
 {
     const float a = static_cast<float>(plane[0]);
     const float b = static_cast<float>(plane[1]);
@@ -84,7 +84,7 @@ bool invertGaussJordan(double (&m)[4][4])
     return true;
 }
 
-osg::Vec3f planeNormal(const osg::Plane& plane)
+osg::Vec3f planeNormal(const EdgeCollapse::SupportPlane& plane)
 {
     return osg::Vec3f(static_cast<float>(plane[0]), static_cast<float>(plane[1]), static_cast<float>(plane[2]));
 }
@@ -310,7 +310,7 @@ float EdgeCollapse::evaluateErrorMetric(Id e, const osg::Vec3f& position)
         float sum = 0.0f;
         unsigned count = 0;
         auto add = [&](Id t) {
-            const osg::Plane& plane = _triangles[t]._supportPlane;
+            const SupportPlane& plane = _triangles[t]._supportPlane;
             const float a = static_cast<float>(plane[0]), b = static_cast<float>(plane[1]);
             const float c = static_cast<float>(plane[2]), d = static_cast<float>(plane[3]);
             sum += std::fabs(a * position.x() + b * position.y() + c * position.z() + d);
