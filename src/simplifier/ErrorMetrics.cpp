@@ -42,21 +42,26 @@ bool invertGaussJordan(double (&m)[4][4])
     int indxc[4], indxr[4], ipiv[4] = {0, 0, 0, 0};
     int irow = 0, icol = 0;
     for (int i = 0; i < 4; ++i) {
+        // A column taken twice fails the step wherever the scan would meet it, and
+        // without it "not 1" means 0. The pivot is the last greatest magnitude in
+        // scan order; a branch-free choice, as the comparisons do not predict well
+        // (fabs compares like "a >= 0 ? a : -a", zeros and NaN included).
+        if (ipiv[0] > 1 || ipiv[1] > 1 || ipiv[2] > 1 || ipiv[3] > 1)
+            return false;
         double big = 0.0;
-        for (int j = 0; j < 4; ++j)
-            if (ipiv[j] != 1)
-                for (int k = 0; k < 4; ++k) {
-                    if (ipiv[k] == 0) {
-                        const double a = m[j][k] >= 0.0 ? m[j][k] : -m[j][k];
-                        if (a >= big) {
-                            big = a;
-                            irow = j;
-                            icol = k;
-                        }
-                    } else if (ipiv[k] > 1) {
-                        return false;
-                    }
-                }
+        for (int j = 0; j < 4; ++j) {
+            if (ipiv[j] != 0)
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                if (ipiv[k] != 0)
+                    continue;
+                const double a = std::fabs(m[j][k]);
+                const bool take = a >= big;
+                big = take ? a : big;
+                irow = take ? j : irow;
+                icol = take ? k : icol;
+            }
+        }
         ++ipiv[icol];
         if (irow != icol)
             for (int l = 0; l < 4; ++l)
