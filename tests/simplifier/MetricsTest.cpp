@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <osg/Matrixd>
+#include <osg/Vec4f>
+
 #include <cmath>
+#include <cstring>
 
 using testmesh::geometry;
 
@@ -178,4 +182,54 @@ TEST(ErrorMetrics, NewEdgeStartsAtZeroUntilMeasured)
     ASSERT_TRUE(ec.setGeometry(g.get(), {}));
     for (EdgeCollapse::Id e : ec.edgesInOrder())
         EXPECT_EQ(ec.edge(e).getErrorMetric(), 0.0f);
+}
+
+// The quadric point must be exactly what osg::Matrixd::invert and a Vec4f product give
+// (the simplifier solves it its own way, for speed). Unprotected, every edge is solved:
+// a jittered sphere gives pivots that vary from edge to edge, a regular one and a
+// staircase of axis-aligned faces give ties between equal magnitudes.
+TEST(ErrorMetrics, QuadricPointIsBitIdenticalToTheOsgSolve)
+{
+    for (int shape = 0; shape < 3; ++shape) {
+        SCOPED_TRACE(shape);
+        osg::ref_ptr<osg::Geometry> g = shape < 2 ? testmesh::icosphere(3) : testmesh::grid(12);
+        auto* v = static_cast<osg::Vec3Array*>(g->getVertexArray());
+        for (unsigned i = 0; i < v->size(); ++i) {
+            if (shape == 0)
+                (*v)[i] *= 1.0f + 0.2f * std::sin(float(i) * 12.9898f);
+            else if (shape == 2)
+                (*v)[i].z() = float(int((*v)[i].x() * 4.0f) + int((*v)[i].y() * 3.0f)) + 0.5f;
+        }
+        EdgeCollapse ec;
+        build(ec, g.get(), 1, false);
+        auto quadric = [&](EdgeCollapse::Id p, double (&q)[10]) {
+            for (EdgeCollapse::Id t : ec.point(p)._triangles) {
+                const auto& plane = ec.triangle(t)._supportPlane;
+                const float a = float(plane[0]), b = float(plane[1]), c = float(plane[2]), d = float(plane[3]);
+                const float products[10] = {a * a, a * b, a * c, a * d, b * b, b * c, b * d, c * c, c * d, d * d};
+                for (int i = 0; i < 10; ++i)
+                    q[i] += double(products[i]);
+            }
+        };
+        unsigned solved = 0;
+        for (EdgeCollapse::Id e : ec.edgesInOrder()) {
+            const EdgeCollapse::Edge& edge = ec.edge(e);
+            double q1[10] = {}, q2[10] = {}, q[10];
+            quadric(edge._p1, q1);
+            quadric(edge._p2, q2);
+            for (int i = 0; i < 10; ++i)
+                q[i] = q1[i] + q2[i];
+            const osg::Matrixd m(q[0], q[1], q[2], q[3], q[1], q[4], q[5], q[6], q[2], q[5], q[7], q[8], 0, 0, 0, 1);
+            osg::Matrixd inverse;
+            const bool ok = inverse.invert(m);
+            const osg::Vec4f x = inverse * osg::Vec4f(0, 0, 0, 1);
+            const bool finite = ok && std::isfinite(x.x()) && std::isfinite(x.y()) && std::isfinite(x.z());
+            ASSERT_EQ(edge._collapseKind == EdgeCollapse::CollapseKind::QuadricPoint, finite) << e;
+            if (finite) {
+                ++solved;
+                EXPECT_EQ(std::memcmp(edge._collapsePosition.ptr(), osg::Vec3f(x.x(), x.y(), x.z()).ptr(), 12), 0) << e;
+            }
+        }
+        EXPECT_GT(solved, 0u);
+    }
 }
