@@ -663,7 +663,6 @@ EdgeCollapse::Id EdgeCollapse::insertPoint(Id triangle, Id point)
     Point& p = _points[used];
     if (p._triangles.insert(triangle)) {
         p._metricStale = true;
-        p._boundaryStale = true;
     }
     return used;
 }
@@ -703,7 +702,9 @@ EdgeCollapse::Id EdgeCollapse::insertEdge(Id triangle, Id a, Id b)
         if (!_deferHeapInsert)
             heapPush(found);
     }
-    _edges[found]._triangles.insert(triangle);
+    Edge& edge = _edges[found];
+    if (edge._triangles.insert(triangle))
+        countOpenEdge(edge, true);
     return found;
 }
 
@@ -730,7 +731,6 @@ void EdgeCollapse::erasePoint(Id triangle, Id point)
         return;
     if (p._triangles.erase(triangle)) {
         p._metricStale = true;
-        p._boundaryStale = true;
     }
     if (p._triangles.empty()) {
         removePointFromTable(point);
@@ -740,12 +740,27 @@ void EdgeCollapse::erasePoint(Id triangle, Id point)
     }
 }
 
+// After an edge gained or lost a triangle: it is open with one, and closes on
+// gaining a second or on losing its last.
+void EdgeCollapse::countOpenEdge(const Edge& edge, bool gained)
+{
+    const std::uint32_t now = edge._triangles.size();
+    if (now == 1) {
+        ++_points[edge._p1]._openEdges;
+        ++_points[edge._p2]._openEdges;
+    } else if (now == (gained ? 2u : 0u)) {
+        --_points[edge._p1]._openEdges;
+        --_points[edge._p2]._openEdges;
+    }
+}
+
 void EdgeCollapse::eraseEdge(Id triangle, Id edgeId)
 {
     Edge& edge = _edges[edgeId];
     if (!edge._live)
         return;
-    edge._triangles.erase(triangle);
+    if (edge._triangles.erase(triangle))
+        countOpenEdge(edge, false);
     if (edge._triangles.empty()) {
         if (edge._barCheckPending) {
             edge._barCheckPending = false;

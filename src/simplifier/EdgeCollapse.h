@@ -49,8 +49,9 @@ public:
         bool _live = false; // member of the point set
         // Cached data that depend only on _triangles, recomputed when the set has changed.
         bool _metricStale = true;
-        bool _boundaryStale = true;
-        bool _onBoundary = false;
+        // Live edges at this point with exactly one triangle, kept as edges gain and lose
+        // triangles: the point is on the border when there is one.
+        std::uint32_t _openEdges = 0;
     };
 
     struct Edge {
@@ -219,6 +220,7 @@ private:
     osg::Vec3f collapsePosition(const Edge& edge) const;
     Id makeCollapsePoint(Id edge);
     void markForUpdate(Id edge, std::vector<Id>& list);
+    void countOpenEdge(const Edge& edge, bool gained);
 
     osg::Geometry* _targetGeometry = nullptr;
     bool _errorIsLength = false;

@@ -137,21 +137,10 @@ void EdgeCollapse::refreshPointMetricData(Id p)
 
 bool EdgeCollapse::isOnBoundary(Id p)
 {
-    Point& point = _points[p];
-    if (point._boundaryStale) {
-        bool open = false;
-        for (Id t : point._triangles) {
-            const Triangle& tri = _triangles[t];
-            open = ((tri._p1 == p || tri._p2 == p) && _edges[tri._e1]._triangles.size() < 2)
-                || ((tri._p2 == p || tri._p3 == p) && _edges[tri._e2]._triangles.size() < 2)
-                || ((tri._p3 == p || tri._p1 == p) && _edges[tri._e3]._triangles.size() < 2);
-            if (open)
-                break;
-        }
-        point._onBoundary = open;
-        point._boundaryStale = false;
-    }
-    return point._pinned || point._onBoundary;
+    // A live edge with one triangle is a side of that triangle, which is one of the
+    // point's: the count answers what a walk over the point's triangles would.
+    const Point& point = _points[p];
+    return point._pinned || point._openEdges > 0;
 }
 
 bool EdgeCollapse::touchesBoundary(Id e)
