@@ -273,6 +273,10 @@ bool EdgeCollapse::entryBefore(const HeapEntry& a, const HeapEntry& b) const
 {
     if (a.error != b.error)
         return _heapMax ? b.error < a.error : a.error < b.error;
+    // Entries hold their edges' errors whenever entries are compared, so the edge
+    // order would go on to the lesser end points, whose x comes first.
+    if (const int r = compareFloat(a.x1, b.x1))
+        return _heapMax ? r > 0 : r < 0;
     return _heapMax ? edgeLess(b.edge, a.edge) : edgeLess(a.edge, b.edge);
 }
 
@@ -323,14 +327,14 @@ void EdgeCollapse::heapPush(Id edge)
         _edges[dead]._heapIndex = NONE;
         _edges[dead]._p1 = NONE;
         _edges[dead]._p2 = NONE;
-        _heap[pos] = {_edges[edge]._errorMetric, edge};
+        _heap[pos] = {_edges[edge]._errorMetric, _points[_edges[edge]._p1]._position.x(), edge};
         _edges[edge]._heapIndex = pos;
         siftUp(pos);
         siftDown(_edges[edge]._heapIndex);
         return;
     }
     _edges[edge]._heapIndex = static_cast<std::uint32_t>(_heap.size());
-    _heap.push_back({_edges[edge]._errorMetric, edge});
+    _heap.push_back({_edges[edge]._errorMetric, _points[_edges[edge]._p1]._position.x(), edge});
     if (_heapActive)
         siftUp(_edges[edge]._heapIndex);
 }

@@ -174,8 +174,11 @@ public:
     };
 
 private:
+    // The key's first parts ride along: the error, and the x of the lesser end point,
+    // which decides most ties without loading the edges and points.
     struct HeapEntry {
         float error;
+        float x1;
         Id edge;
     };
     struct AttributeArray {
