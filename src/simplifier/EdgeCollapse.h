@@ -215,6 +215,8 @@ private:
     void accumulatePointNormal(Id point);
     void evaluateEdge(Id edge);
     void resolveBarCheck(Id edge);
+    // Makes an edge's pending fold test; true when the test bars the edge.
+    bool runBarCheck(Id edge);
     void resolveAllBarChecks();
     void resolveBarChecksAround(Id point);
     bool computeQuadricPoint(const Edge& edge, osg::Vec3f& position) const;

@@ -410,23 +410,26 @@ void EdgeCollapse::evaluateEdge(Id e)
     }
 }
 
-void EdgeCollapse::resolveBarCheck(Id e)
+bool EdgeCollapse::runBarCheck(Id e)
 {
     Edge& edge = _edges[e];
-    if (!edge._barCheckPending)
-        return;
     edge._barCheckPending = false;
     --_pendingBarChecks;
     // Under code 4 the fold test is made with _p1 as the collapse position.
     const osg::Vec3f position = _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge);
     updateMaxNormalDeviation(e, position);
-    if (edge._maxNormalDeviation > 1.0f) {
-        edge._errorMetric = FLT_MAX;
-        if (_metricMode == 4)
-            edge._collapseKind = CollapseKind::P1Itself;
-        if (edge._live)
-            heapFix(e);
-    }
+    if (edge._maxNormalDeviation <= 1.0f)
+        return false;
+    edge._errorMetric = FLT_MAX;
+    if (_metricMode == 4)
+        edge._collapseKind = CollapseKind::P1Itself;
+    return true;
+}
+
+void EdgeCollapse::resolveBarCheck(Id e)
+{
+    if (_edges[e]._barCheckPending && runBarCheck(e) && _edges[e]._live)
+        heapFix(e);
 }
 
 void EdgeCollapse::resolveAllBarChecks()
@@ -437,19 +440,11 @@ void EdgeCollapse::resolveAllBarChecks()
     // Each test reads the mesh and writes only its own edge, so the order is free:
     // identity order keeps neighbouring records together, heap order scatters them.
     for (Id e = 0; e < _edges.size() && _pendingBarChecks > 0; ++e) {
-        Edge& edge = _edges[e];
+        const Edge& edge = _edges[e];
         if (!edge._barCheckPending || edge._heapIndex == NONE)
             continue;
-        edge._barCheckPending = false;
-        --_pendingBarChecks;
-        const osg::Vec3f position = _metricMode == 4 ? _points[edge._p1]._position : collapsePosition(edge);
-        updateMaxNormalDeviation(e, position);
-        if (edge._maxNormalDeviation > 1.0f) {
-            edge._errorMetric = FLT_MAX;
-            if (_metricMode == 4)
-                edge._collapseKind = CollapseKind::P1Itself;
+        if (runBarCheck(e))
             changed = true;
-        }
     }
     if (changed)
         rebuildHeap();
