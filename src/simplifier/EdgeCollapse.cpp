@@ -206,32 +206,32 @@ EdgeCollapse::Id EdgeCollapse::allocatePoint()
     return id;
 }
 
+namespace {
+
+// A fresh record from a pool: a freed slot when there is one, else a new one at the end.
+template <class Record>
+EdgeCollapse::Id allocateFrom(std::vector<Record>& pool, std::vector<EdgeCollapse::Id>& freed)
+{
+    if (freed.empty()) {
+        pool.emplace_back();
+        return static_cast<EdgeCollapse::Id>(pool.size() - 1);
+    }
+    const EdgeCollapse::Id id = freed.back();
+    freed.pop_back();
+    pool[id] = Record();
+    return id;
+}
+
+} // namespace
+
 EdgeCollapse::Id EdgeCollapse::allocateEdge()
 {
-    Id id;
-    if (!_freeEdges.empty()) {
-        id = _freeEdges.back();
-        _freeEdges.pop_back();
-        _edges[id] = Edge();
-    } else {
-        id = static_cast<Id>(_edges.size());
-        _edges.emplace_back();
-    }
-    return id;
+    return allocateFrom(_edges, _freeEdges);
 }
 
 EdgeCollapse::Id EdgeCollapse::allocateTriangle()
 {
-    Id id;
-    if (!_freeTriangles.empty()) {
-        id = _freeTriangles.back();
-        _freeTriangles.pop_back();
-        _triangles[id] = Triangle();
-    } else {
-        id = static_cast<Id>(_triangles.size());
-        _triangles.emplace_back();
-    }
-    return id;
+    return allocateFrom(_triangles, _freeTriangles);
 }
 
 void EdgeCollapse::releasePending()

@@ -183,14 +183,20 @@ void MyGLWidget::resizeGL(int width, int height)
     _window->getEventQueue()->windowResize(0, 0, w, h);
 }
 
+osg::Vec2 MyGLWidget::devicePosition(const QMouseEvent* event) const
+{
+    const qreal ratio = devicePixelRatio();
+    return osg::Vec2(static_cast<float>(event->position().x() * ratio),
+                     static_cast<float>(event->position().y() * ratio));
+}
+
 void MyGLWidget::mousePressEvent(QMouseEvent* event)
 {
     if (!queue())
         return;
     setModifiers(event->modifiers());
-    const qreal ratio = devicePixelRatio();
-    queue()->mouseButtonPress(static_cast<float>(event->position().x() * ratio),
-        static_cast<float>(event->position().y() * ratio), osgButton(event->button()));
+    const osg::Vec2 at = devicePosition(event);
+    queue()->mouseButtonPress(at.x(), at.y(), osgButton(event->button()));
 }
 
 void MyGLWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -198,9 +204,8 @@ void MyGLWidget::mouseReleaseEvent(QMouseEvent* event)
     if (!queue())
         return;
     setModifiers(event->modifiers());
-    const qreal ratio = devicePixelRatio();
-    queue()->mouseButtonRelease(static_cast<float>(event->position().x() * ratio),
-        static_cast<float>(event->position().y() * ratio), osgButton(event->button()));
+    const osg::Vec2 at = devicePosition(event);
+    queue()->mouseButtonRelease(at.x(), at.y(), osgButton(event->button()));
 }
 
 void MyGLWidget::mouseDoubleClickEvent(QMouseEvent* event)
@@ -208,9 +213,8 @@ void MyGLWidget::mouseDoubleClickEvent(QMouseEvent* event)
     if (!queue())
         return;
     setModifiers(event->modifiers());
-    const qreal ratio = devicePixelRatio();
-    queue()->mouseDoubleButtonPress(static_cast<float>(event->position().x() * ratio),
-        static_cast<float>(event->position().y() * ratio), osgButton(event->button()));
+    const osg::Vec2 at = devicePosition(event);
+    queue()->mouseDoubleButtonPress(at.x(), at.y(), osgButton(event->button()));
 }
 
 void MyGLWidget::mouseMoveEvent(QMouseEvent* event)
@@ -218,9 +222,8 @@ void MyGLWidget::mouseMoveEvent(QMouseEvent* event)
     if (!queue())
         return;
     setModifiers(event->modifiers());
-    const qreal ratio = devicePixelRatio();
-    queue()->mouseMotion(static_cast<float>(event->position().x() * ratio),
-        static_cast<float>(event->position().y() * ratio));
+    const osg::Vec2 at = devicePosition(event);
+    queue()->mouseMotion(at.x(), at.y());
 }
 
 void MyGLWidget::wheelEvent(QWheelEvent* event)

@@ -59,6 +59,8 @@ protected:
 private:
     osgGA::EventQueue* queue() const;
     void setModifiers(Qt::KeyboardModifiers modifiers) const;
+    // A mouse position in device pixels, as the graphics window counts them.
+    osg::Vec2 devicePosition(const QMouseEvent* event) const;
 
     osg::observer_ptr<MyGraphicsWindow> _window;
 };
