@@ -47,7 +47,7 @@ inline bool finite(const osg::Vec3f& v)
 }
 
 template <class T>
-const void* address(const std::vector<T>& pool, EdgeCollapse::Id id)
+const void* address(const CacheLineVector<T>& pool, EdgeCollapse::Id id)
 {
     return id == EdgeCollapse::NONE ? nullptr : static_cast<const void*>(&pool[id]);
 }
@@ -210,7 +210,7 @@ namespace {
 
 // A fresh record from a pool: a freed slot when there is one, else a new one at the end.
 template <class Record>
-EdgeCollapse::Id allocateFrom(std::vector<Record>& pool, std::vector<EdgeCollapse::Id>& freed)
+EdgeCollapse::Id allocateFrom(CacheLineVector<Record>& pool, std::vector<EdgeCollapse::Id>& freed)
 {
     if (freed.empty()) {
         pool.emplace_back();
@@ -226,7 +226,11 @@ EdgeCollapse::Id allocateFrom(std::vector<Record>& pool, std::vector<EdgeCollaps
 
 EdgeCollapse::Id EdgeCollapse::allocateEdge()
 {
-    return allocateFrom(_edges, _freeEdges);
+    const Id id = allocateFrom(_edges, _freeEdges);
+    if (_heapPos.size() < _edges.size())
+        _heapPos.resize(_edges.capacity(), NONE);
+    _heapPos[id] = NONE;
+    return id;
 }
 
 EdgeCollapse::Id EdgeCollapse::allocateTriangle()
@@ -288,11 +292,11 @@ void EdgeCollapse::siftUp(std::uint32_t pos)
         if (!entryBefore(entry, _heap[parent]))
             break;
         _heap[pos] = _heap[parent];
-        _edges[_heap[pos].edge]._heapIndex = pos;
+        _heapPos[_heap[pos].edge] = pos;
         pos = parent;
     }
     _heap[pos] = entry;
-    _edges[entry.edge]._heapIndex = pos;
+    _heapPos[entry.edge] = pos;
 }
 
 void EdgeCollapse::siftDown(std::uint32_t pos)
@@ -311,11 +315,11 @@ void EdgeCollapse::siftDown(std::uint32_t pos)
         if (!entryBefore(_heap[child], entry))
             break;
         _heap[pos] = _heap[child];
-        _edges[_heap[pos].edge]._heapIndex = pos;
+        _heapPos[_heap[pos].edge] = pos;
         pos = child;
     }
     _heap[pos] = entry;
-    _edges[entry.edge]._heapIndex = pos;
+    _heapPos[entry.edge] = pos;
 }
 
 void EdgeCollapse::heapPush(Id edge)
@@ -323,43 +327,43 @@ void EdgeCollapse::heapPush(Id edge)
     if (_reuseHeapPlaces && !_vacantEdges.empty()) {
         const Id dead = _vacantEdges.back();
         _vacantEdges.pop_back();
-        const std::uint32_t pos = _edges[dead]._heapIndex;
-        _edges[dead]._heapIndex = NONE;
+        const std::uint32_t pos = _heapPos[dead];
+        _heapPos[dead] = NONE;
         _edges[dead]._p1 = NONE;
         _edges[dead]._p2 = NONE;
         _heap[pos] = {_edges[edge]._errorMetric, _points[_edges[edge]._p1]._position.x(), edge};
-        _edges[edge]._heapIndex = pos;
+        _heapPos[edge] = pos;
         siftUp(pos);
-        siftDown(_edges[edge]._heapIndex);
+        siftDown(_heapPos[edge]);
         return;
     }
-    _edges[edge]._heapIndex = static_cast<std::uint32_t>(_heap.size());
+    _heapPos[edge] = static_cast<std::uint32_t>(_heap.size());
     _heap.push_back({_edges[edge]._errorMetric, _points[_edges[edge]._p1]._position.x(), edge});
     if (_heapActive)
-        siftUp(_edges[edge]._heapIndex);
+        siftUp(_heapPos[edge]);
 }
 
 void EdgeCollapse::heapRemove(Id edge)
 {
-    const std::uint32_t pos = _edges[edge]._heapIndex;
+    const std::uint32_t pos = _heapPos[edge];
     if (pos == NONE)
         return;
-    _edges[edge]._heapIndex = NONE;
+    _heapPos[edge] = NONE;
     const HeapEntry last = _heap.back();
     _heap.pop_back();
     if (pos == _heap.size())
         return;
     _heap[pos] = last;
-    _edges[last.edge]._heapIndex = pos;
+    _heapPos[last.edge] = pos;
     if (_heapActive) {
         siftUp(pos);
-        siftDown(_edges[last.edge]._heapIndex);
+        siftDown(_heapPos[last.edge]);
     }
 }
 
 void EdgeCollapse::heapFix(Id edge)
 {
-    const std::uint32_t pos = _edges[edge]._heapIndex;
+    const std::uint32_t pos = _heapPos[edge];
     if (pos == NONE) {
         heapPush(edge);
         return;
@@ -369,7 +373,7 @@ void EdgeCollapse::heapFix(Id edge)
     _heap[pos].error = _edges[edge]._errorMetric;
     if (_heapActive) {
         siftUp(pos);
-        siftDown(_edges[edge]._heapIndex);
+        siftDown(_heapPos[edge]);
     }
 }
 
@@ -389,7 +393,7 @@ void EdgeCollapse::rebuildHeap()
     for (HeapEntry& entry : _heap)
         entry.error = _edges[entry.edge]._errorMetric;
     for (std::uint32_t i = 0; i < _heap.size(); ++i)
-        _edges[_heap[i].edge]._heapIndex = i;
+        _heapPos[_heap[i].edge] = i;
     _heapActive = true;
     for (std::uint32_t i = static_cast<std::uint32_t>(_heap.size() / 4 + 1); i-- > 0;)
         if (i < _heap.size())
@@ -771,7 +775,7 @@ void EdgeCollapse::eraseEdge(Id triangle, Id edgeId)
             --_pendingBarChecks;
         }
         edge._live = false;
-        if (_reuseHeapPlaces && edge._heapIndex != NONE) {
+        if (_reuseHeapPlaces && _heapPos[edgeId] != NONE) {
             _vacantEdges.push_back(edgeId); // keeps _p1 and _p2, its key, for now
         } else {
             heapRemove(edgeId);
@@ -894,6 +898,23 @@ bool EdgeCollapse::divideLongestEdge()
     return true;
 }
 
+// The edges to measure again are known before the first is measured: asking for
+// their end points' data and heap places up front overlaps the cache misses that
+// would otherwise come one edge at a time.
+void EdgeCollapse::prefetchForUpdate(const std::vector<Id>& edges) const
+{
+    for (Id e : edges) {
+        const Edge& edge = _edges[e];
+        for (Id p : {edge._p1, edge._p2}) {
+            __builtin_prefetch(&_points[p]);
+            if (_metricMode == 1 && p < _pointQuadrics.size())
+                __builtin_prefetch(&_pointQuadrics[p]);
+        }
+        if (_heapPos[e] != NONE)
+            __builtin_prefetch(&_heap[_heapPos[e]]);
+    }
+}
+
 void EdgeCollapse::markForUpdate(Id edge, std::vector<Id>& list)
 {
     if (edge == NONE || _edges[edge]._stamp == _stamp)
@@ -1014,10 +1035,11 @@ bool EdgeCollapse::collapseEdgeTo(Id edgeId, Id point)
             markForUpdate(e, toUpdate);
 
     _deferHeapInsert = false;
+    prefetchForUpdate(toUpdate);
     for (Id e : toUpdate)
         updateErrorMetricForEdge(e);
     for (Id e : newEdges)
-        if (_edges[e]._live && _edges[e]._heapIndex == NONE)
+        if (_edges[e]._live && _heapPos[e] == NONE)
             heapPush(e);
     releaseVacantHeapPlaces();
 
@@ -1080,7 +1102,7 @@ bool EdgeCollapse::divideEdge(Id edgeId, Id point)
                 updateErrorMetricForEdge(e);
     }
     for (Id e : toUpdate)
-        if (_edges[e]._live && _edges[e]._heapIndex == NONE)
+        if (_edges[e]._live && _heapPos[e] == NONE)
             heapPush(e);
     releaseVacantHeapPlaces();
     if (!_points[point]._live)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "simplifier/CacheLineAllocator.h"
 #include "simplifier/SmallIdSet.h"
 
 #include <osg/Geometry>
@@ -66,7 +67,6 @@ public:
         // The fold test of a protected edge is made when the edge could be chosen
         // (or is inspected), not at every re-measure; see resolveBarCheck.
         bool _barCheckPending = false;
-        std::uint32_t _heapIndex = NONE;
         std::uint32_t _stamp = 0;
         float getErrorMetric() const { return _errorMetric; }
     };
@@ -168,7 +168,7 @@ public:
 
     // The point storage that the array visitors read and write.
     struct PointStore {
-        std::vector<Point>& points;
+        CacheLineVector<Point>& points;
         std::vector<float>& attributes;
         unsigned& attributeCount;
     };
@@ -225,6 +225,7 @@ private:
     osg::Vec3f collapsePosition(const Edge& edge) const;
     Id makeCollapsePoint(Id edge);
     void markForUpdate(Id edge, std::vector<Id>& list);
+    void prefetchForUpdate(const std::vector<Id>& edges) const;
     void countOpenEdge(const Edge& edge, bool gained);
 
     osg::Geometry* _targetGeometry = nullptr;
@@ -233,18 +234,21 @@ private:
     bool _protectProblemEdges = true;
     bool _deferFoldTests = true;
 
-    std::vector<Point> _points;
-    std::vector<Edge> _edges;
-    std::vector<Triangle> _triangles;
+    CacheLineVector<Point> _points;
+    CacheLineVector<Edge> _edges;
+    CacheLineVector<Triangle> _triangles;
     std::vector<float> _attributes; // _attributeCount values per point record
     unsigned _attributeCount = 0;
-    std::vector<std::array<double, 10>> _pointQuadrics; // code 1, upper triangle per point record
+    CacheLineVector<std::array<double, 10>> _pointQuadrics; // code 1, upper triangle per point record
     std::vector<Id> _indexedPoints;
     std::vector<AttributeArray> _attributeArrays;
 
     std::vector<Id> _pointTable; // open addressing, points by value
     std::size_t _pointTableUsed = 0;
-    std::vector<HeapEntry> _heap; // the edge set: min-heap, or max-heap in refinement runs
+    CacheLineVector<HeapEntry> _heap; // the edge set: min-heap, or max-heap in refinement runs
+    // Each edge's place in the heap, apart from the edge records: the sifts write
+    // one entry per step, and these stay in cache where the records would not.
+    std::vector<std::uint32_t> _heapPos;
     bool _heapMax = false;
     bool _heapActive = false;
     // Inside a collapse or division new edges join the heap when first measured,

@@ -441,7 +441,7 @@ void EdgeCollapse::resolveAllBarChecks()
     // identity order keeps neighbouring records together, heap order scatters them.
     for (Id e = 0; e < _edges.size() && _pendingBarChecks > 0; ++e) {
         const Edge& edge = _edges[e];
-        if (!edge._barCheckPending || edge._heapIndex == NONE)
+        if (!edge._barCheckPending || _heapPos[e] == NONE)
             continue;
         if (runBarCheck(e))
             changed = true;
