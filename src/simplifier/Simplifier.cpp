@@ -1,6 +1,7 @@
 #include "simplifier/Simplifier.h"
 
 #include "simplifier/EdgeCollapse.h"
+#include "simplifier/ElementBufferWorkarounds.h"
 
 #include <osg/Geode>
 #include <osg/Notify>
@@ -28,6 +29,8 @@ Simplifier::Simplifier(double sampleRatio, double maximumError, double maximumLe
     , _maxLength(maximumLength)
     , _metricMode(metricMode)
 {
+    // The strips made below need the linear element-buffer bookkeeping.
+    static_cast<void>(elementBufferWorkaroundsActive());
 }
 
 void Simplifier::apply(osg::Geode& geode)
@@ -129,23 +132,3 @@ void Simplifier::simplifyGeometry(osg::Geometry& geometry, const IndexList& pinn
 }
 
 } // namespace lodprep_simplifier
-
-#include <osg/Version>
-
-#if OPENSCENEGRAPH_MAJOR_VERSION == 3 && OPENSCENEGRAPH_MINOR_VERSION == 6 && OPENSCENEGRAPH_PATCH_VERSION == 5
-// OpenSceneGraph 3.6.5 collects all element sets of a geometry every time it looks
-// for the element buffer they share, and osgUtil::TriStripVisitor asks once per new
-// strip: stripping becomes quadratic in the number of strips (a third of a second
-// for 50,000 triangles, minutes for a million). This definition, which the dynamic
-// linker prefers to the library's own, gives the same answer (the buffer of the
-// first element set that has one, else a new buffer) and stops at the first one.
-osg::ElementBufferObject* osg::Geometry::getOrCreateElementBufferObject()
-{
-    for (const osg::ref_ptr<osg::PrimitiveSet>& primitive : _primitives) {
-        osg::DrawElements* elements = primitive.valid() ? primitive->getDrawElements() : nullptr;
-        if (elements && elements->getElementBufferObject())
-            return elements->getElementBufferObject();
-    }
-    return new osg::ElementBufferObject;
-}
-#endif

@@ -5,6 +5,7 @@
 #include "simplifier/EdgeCollapse.h"
 #include "simplifier/Simplifier.h"
 
+#include <osg/BufferObject>
 #include <osg/Notify>
 
 #include <gtest/gtest.h>
@@ -162,22 +163,51 @@ TEST(CollapseLoop, ZeroErrorBoundCollapsesOnlyFreeEdges)
     EXPECT_EQ(simplifier.meanError(), 0.0f);
 }
 
-TEST(CollapseLoop, StripsShareOneElementBuffer)
+// Every element set of the geometry is drawn from one element buffer, whose list
+// holds exactly these sets, each at the index it knows as its own.
+static void expectOneBufferListingEachSet(const osg::Geometry& g)
 {
-    // The strips of a simplified geometry are drawn from one element buffer, as the
-    // stripper leaves them however the buffer is looked up.
+    const osg::BufferObject* shared = nullptr;
+    unsigned sets = 0;
+    for (unsigned i = 0; i < g.getNumPrimitiveSets(); ++i) {
+        const osg::DrawElements* elements = g.getPrimitiveSet(i)->getDrawElements();
+        if (!elements)
+            continue;
+        ++sets;
+        ASSERT_NE(elements->getBufferObject(), nullptr);
+        if (!shared)
+            shared = elements->getBufferObject();
+        ASSERT_EQ(elements->getBufferObject(), shared);
+        ASSERT_LT(elements->getBufferIndex(), shared->getNumBufferData());
+        EXPECT_EQ(shared->getBufferData(elements->getBufferIndex()), elements);
+    }
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->getNumBufferData(), sets);
+}
+
+TEST(CollapseLoop, StripsShareOneElementBufferThroughCopiesAndDrops)
+{
     auto g = testmesh::icosphere(4);
     Simplifier simplifier(0.5, FLT_MAX, 0.0, 1);
     simplifier.simplifyGeometry(*g, {});
     ASSERT_GT(g->getNumPrimitiveSets(), 10u);
-    const osg::ElementBufferObject* shared = nullptr;
-    for (unsigned i = 0; i < g->getNumPrimitiveSets(); ++i)
-        if (const osg::DrawElements* elements = g->getPrimitiveSet(i)->getDrawElements()) {
-            ASSERT_NE(elements->getElementBufferObject(), nullptr);
-            if (!shared)
-                shared = elements->getElementBufferObject();
-            EXPECT_EQ(elements->getElementBufferObject(), shared);
-        }
+    EXPECT_EQ(testmesh::triangles(*g).size(), 2560u);
+    expectOneBufferListingEachSet(*g);
+
+    // A deep copy (as a history entry makes) gets its own buffer; dropping it
+    // leaves the original alone.
+    osg::ref_ptr<osg::Geometry> copy = new osg::Geometry(*g, osg::CopyOp::DEEP_COPY_ALL);
+    expectOneBufferListingEachSet(*copy);
+    EXPECT_NE(copy->getPrimitiveSet(0)->getDrawElements()->getBufferObject(),
+        g->getPrimitiveSet(0)->getDrawElements()->getBufferObject());
+    copy = nullptr;
+    expectOneBufferListingEachSet(*g);
+
+    // A shallow copy shares the sets: they must stay in the buffer when it goes.
+    osg::ref_ptr<osg::Geometry> sharing = new osg::Geometry(*g, osg::CopyOp::SHALLOW_COPY);
+    expectOneBufferListingEachSet(*sharing);
+    sharing = nullptr;
+    expectOneBufferListingEachSet(*g);
     EXPECT_EQ(testmesh::triangles(*g).size(), 2560u);
 }
 
