@@ -368,13 +368,20 @@ void EdgeCollapse::heapFix(Id edge)
         heapPush(edge);
         return;
     }
-    if (_heap[pos].error == _edges[edge]._errorMetric)
+    const float before = _heap[pos].error;
+    const float now = _edges[edge]._errorMetric;
+    if (before == now)
         return; // same key: the end points of an edge never change
-    _heap[pos].error = _edges[edge]._errorMetric;
-    if (_heapActive) {
+    _heap[pos].error = now;
+    if (!_heapActive)
+        return;
+    // Only the error changed, so the entry can only move one way: towards the top
+    // when it now comes earlier, towards the leaves otherwise. (Errors in the heap
+    // are never NaN: such costs are barred.)
+    if (_heapMax ? before < now : now < before)
         siftUp(pos);
-        siftDown(_heapPos[edge]);
-    }
+    else
+        siftDown(pos);
 }
 
 void EdgeCollapse::releaseVacantHeapPlaces()
