@@ -33,8 +33,10 @@ for name in sorted(median, key=lambda n: (n.split("/")[1], ["100k", "250k", "1M"
     mo = median.get(f"meshopt/{peer}")
     t = median[name]
     c = counters[name]
+    faster = f"{osg / t:.1f}" if osg else "-"
+    slower = f"{t / mo:.1f}" if mo else "-"
     print(f"| {mesh} | {size} | {ratio[1:]} | {method} | {t:.0f} | {c['tris_out']:.0f} | "
-          f"{(osg / t) if osg else float('nan'):.1f} | {(t / mo) if mo else float('nan'):.1f} | {c['peak_rss_MB']:.0f} |")
+          f"{faster} | {slower} | {c['peak_rss_MB']:.0f} |")
 print()
 print("| peer | mesh | size | ratio | ms | tris out |")
 print("|---|---|---|---|---:|---:|")
