@@ -3,6 +3,7 @@
 
 #include "project/CopyViewpoint.h"
 #include "project/LodProject.h"
+#include "ui/BusyCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -172,7 +173,7 @@ void MyGUIMainWindow::OnProjectNew()
     LodProject& project = LodProject::instance();
     // A file that cannot be read leaves the open project, and the title naming it, as
     // they were; the user is told instead of seeing nothing happen.
-    if (!project.loadModel(path)) {
+    if (!whileBusy([&] { return project.loadModel(path); })) {
         dialogs->information(nullptr, "Error", "Could not read a model from " + QDir::toNativeSeparators(path));
         return;
     }
@@ -198,7 +199,7 @@ void MyGUIMainWindow::OnProjectSave()
     const QString path = dialogs->saveFileName(this, "Save project as ...", "*.lodproj");
     if (path.isEmpty())
         return;
-    if (!LodProject::instance().saveProject(path))
+    if (!whileBusy([&] { return LodProject::instance().saveProject(path); }))
         dialogs->information(nullptr, "Error", "Error with saving!");
 }
 
@@ -208,7 +209,7 @@ void MyGUIMainWindow::OnProjectLoad()
     if (path.isEmpty())
         return;
     // A file that is not a readable project leaves the open one as it was.
-    if (!LodProject::instance().loadProject(path)) {
+    if (!whileBusy([&] { return LodProject::instance().loadProject(path); })) {
         dialogs->information(nullptr, "Error", "Could not read a project from " + QDir::toNativeSeparators(path));
         return;
     }
@@ -222,7 +223,7 @@ void MyGUIMainWindow::exportWith(const QString& caption, const QString& filter,
     const QString path = dialogs->saveFileName(this, caption, filter);
     if (path.isEmpty())
         return;
-    if (!runExport(path))
+    if (!whileBusy([&] { return runExport(path); }))
         dialogs->information(nullptr, "Error", "Error with saving!");
 }
 
@@ -265,7 +266,7 @@ void MyGUIMainWindow::OnProjectEImpostor()
 void MyGUIMainWindow::OnToolsPreview()
 {
     // Each call shows the project as it is now.
-    osg::ref_ptr<osg::LOD> lod = LodProject::instance().buildLodNode(0);
+    osg::ref_ptr<osg::LOD> lod = whileBusy([] { return LodProject::instance().buildLodNode(0); });
     if (!lod)
         return;
     // A preview window that opens anew frames the whole node; an open one keeps its camera.

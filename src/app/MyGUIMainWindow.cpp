@@ -4,6 +4,7 @@
 #include "project/CopyViewpoint.h"
 #include "project/LodProject.h"
 #include "simplifier/Simplifier.h"
+#include "ui/BusyCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -243,7 +244,7 @@ void MyGUIMainWindow::runSimplification()
     QElapsedTimer stopwatch;
     stopwatch.start();
     const bool protect = ui.protectEdgesCheck->isChecked();
-    level->simplify(method, ratio, maxError, protect);
+    whileBusy([&] { return level->simplify(method, ratio, maxError, protect); });
     const qint64 elapsed = stopwatch.elapsed();
 
     // A modal box opened inside a paint event would run its event loop inside Qt's
@@ -259,7 +260,7 @@ void MyGUIMainWindow::advanceAutoConvert()
         setToolsEnabled(false);
     } else if (autoConvertCountdown == 2) {
         LodProject& project = LodProject::instance();
-        project.autoConvert();
+        whileBusy([&] { project.autoConvert(); });
         if (LodLevel* level = project.currentLevel())
             copyViewpoint(*views.distanceManipulator, *level->manipulator);
         refresh();

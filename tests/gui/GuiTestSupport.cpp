@@ -1,13 +1,25 @@
 #include "GuiTestSupport.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QOpenGLWidget>
 
+namespace {
+
+bool busyCursorShown()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::WaitCursor;
+}
+
+} // namespace
+
 QString ScriptedDialogs::openFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
-    shown.push_back({ "open", parent != nullptr, caption, filter });
+    shown.push_back({ "open", parent != nullptr, caption, filter, busyCursorShown() });
     QString answer;
     if (!fileAnswers.empty()) {
         answer = fileAnswers.front();
@@ -18,7 +30,7 @@ QString ScriptedDialogs::openFileName(QWidget* parent, const QString& caption, c
 
 QString ScriptedDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& filter)
 {
-    shown.push_back({ "save", parent != nullptr, caption, filter });
+    shown.push_back({ "save", parent != nullptr, caption, filter, busyCursorShown() });
     QString answer;
     if (!fileAnswers.empty()) {
         answer = fileAnswers.front();
@@ -29,12 +41,12 @@ QString ScriptedDialogs::saveFileName(QWidget* parent, const QString& caption, c
 
 void ScriptedDialogs::information(QWidget* parent, const QString& title, const QString& text)
 {
-    shown.push_back({ "information", parent != nullptr, title, text });
+    shown.push_back({ "information", parent != nullptr, title, text, busyCursorShown() });
 }
 
 bool ScriptedDialogs::question(QWidget* parent, const QString& title, const QString& text)
 {
-    shown.push_back({ "question", parent != nullptr, title, text });
+    shown.push_back({ "question", parent != nullptr, title, text, busyCursorShown() });
     bool answer = false;
     if (!questionAnswers.empty()) {
         answer = questionAnswers.front();

@@ -47,6 +47,7 @@ public:
         bool hasParent;
         QString caption; // caption or title
         QString detail;  // filter or text
+        bool underBusyCursor; // the application's wait cursor was up when it opened
     };
 
     QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
