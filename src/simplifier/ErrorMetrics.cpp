@@ -339,7 +339,11 @@ float EdgeCollapse::normalDeviationAfterCollapse(Id t, Id e, const osg::Vec3f& p
 }
 
 // The worst turn of a surviving triangle around the edge if it collapsed to the
-// position; the edge's own triangles go with the collapse and are skipped.
+// position; the edge's own triangles go with the collapse and are skipped. The
+// deviation only decides whether the edge is barred (above 1): the first triangle
+// that turns by more than 90 degrees settles that, and its deviation is kept. On a
+// flat region, where a point gathers hundreds of triangles and most of its edges
+// would fold, this spares a walk over all of them for every barred edge.
 void EdgeCollapse::updateMaxNormalDeviation(Id e, const osg::Vec3f& position)
 {
     Edge& edge = _edges[e];
@@ -348,8 +352,13 @@ void EdgeCollapse::updateMaxNormalDeviation(Id e, const osg::Vec3f& position)
         for (Id t : _points[end]._triangles)
             if (!edge._triangles.contains(t)) {
                 const float deviation = normalDeviationAfterCollapse(t, e, position);
-                if (deviation > worst)
+                if (deviation > worst) {
                     worst = deviation;
+                    if (worst > 1.0f) {
+                        edge._maxNormalDeviation = worst;
+                        return;
+                    }
+                }
             }
     edge._maxNormalDeviation = worst;
 }
