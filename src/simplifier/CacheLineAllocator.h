@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
 #include <new>
+#include <vector>
 
 inline namespace lodprep_simplifier {
 
-// Allocates on cache-line boundaries. The record pools hold 64-byte edges and
-// triangles: from plain operator new every such record would straddle two lines.
+// Allocates on cache-line boundaries. The triangle pool holds 64-byte records:
+// from plain operator new every one of them would straddle two lines.
 template <class T>
 struct CacheLineAllocator {
     using value_type = T;
