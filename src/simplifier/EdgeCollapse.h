@@ -10,6 +10,7 @@
 #include <array>
 #include <cfloat>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // Engine symbols live in an inline namespace: the names stay plain, while the
@@ -50,6 +51,9 @@ public:
         bool _live = false; // member of the point set
         // Cached data that depend only on _triangles, recomputed when the set has changed.
         bool _metricStale = true;
+        // Code 4 on a point of many triangles: its distinct triangle normals are in
+        // _distinctNormals (recomputed with the other cached data).
+        bool _distinctNormalsCached = false;
         // Live edges at this point with exactly one triangle, kept as edges gain and lose
         // triangles: the point is on the border when there is one.
         std::uint32_t _openEdges = 0;
@@ -213,6 +217,7 @@ private:
     void refreshPointMetricData(Id point);
     void accumulatePointQuadric(Id point);
     void accumulatePointNormal(Id point);
+    void collectDistinctNormals(Id point);
     void evaluateEdge(Id edge);
     void resolveBarCheck(Id edge);
     // Makes an edge's pending fold test; true when the test bars the edge.
@@ -240,6 +245,7 @@ private:
     std::vector<float> _attributes; // _attributeCount values per point record
     unsigned _attributeCount = 0;
     CacheLineVector<std::array<double, 10>> _pointQuadrics; // code 1, upper triangle per point record
+    std::unordered_map<Id, std::vector<osg::Vec3f>> _distinctNormals; // code 4, points of many triangles
     std::vector<Id> _indexedPoints;
     std::vector<AttributeArray> _attributeArrays;
 

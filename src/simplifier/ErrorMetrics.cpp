@@ -6,7 +6,9 @@
 #include <osg/Notify>
 #include <osg/Vec4f>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 inline namespace lodprep_simplifier {
@@ -133,6 +135,40 @@ void EdgeCollapse::refreshPointMetricData(Id p)
         accumulatePointQuadric(p);
     else if (_metricMode == 3)
         accumulatePointNormal(p);
+    else if (_metricMode == 4)
+        collectDistinctNormals(p);
+}
+
+// The curvature term of code 4 takes a maximum over a point's triangles, which
+// only depends on their distinct normals. Where a flat region gathers hundreds of
+// triangles around one point, each of its edges would walk all of them; the
+// distinct normals, collected once per change of the point's triangles, are few.
+void EdgeCollapse::collectDistinctNormals(Id p)
+{
+    constexpr std::uint32_t worthwhileFrom = 16;
+    Point& point = _points[p];
+    const bool wasCached = point._distinctNormalsCached;
+    point._distinctNormalsCached = false;
+    if (point._triangles.size() < worthwhileFrom) {
+        if (wasCached)
+            _distinctNormals.erase(p);
+        return;
+    }
+    std::vector<osg::Vec3f>& normals = _distinctNormals[p];
+    normals.clear();
+    const std::size_t enough = point._triangles.size() / 4;
+    for (Id t : point._triangles) {
+        const osg::Vec3f n = planeNormal(_triangles[t]._supportPlane);
+        const auto same = [&n](const osg::Vec3f& m) { return std::memcmp(n.ptr(), m.ptr(), sizeof(float) * 3) == 0; };
+        if (std::find_if(normals.begin(), normals.end(), same) != normals.end())
+            continue;
+        if (normals.size() == enough) {
+            _distinctNormals.erase(p); // a curved fan: no gain
+            return;
+        }
+        normals.push_back(n);
+    }
+    point._distinctNormalsCached = true;
 }
 
 bool EdgeCollapse::isOnBoundary(Id p)
@@ -246,8 +282,10 @@ float EdgeCollapse::computeMelaxCost(Id e, Id u) const
 {
     const Edge& edge = _edges[e];
     float curvature = 0.0f;
-    for (Id t : _points[u]._triangles) {
-        const osg::Vec3f n = planeNormal(_triangles[t]._supportPlane);
+    // Neither term can be NaN or -0 (m starts at 1 and skips NaN; 1 - d is never
+    // -0), so the maximum is the same whatever the order and however often a
+    // normal repeats.
+    const auto consider = [&](const osg::Vec3f& n) {
         float m = 1.0f;
         for (Id s : edge._triangles) {
             const float f = (1.0f - n * planeNormal(_triangles[s]._supportPlane)) * 0.5f;
@@ -256,6 +294,14 @@ float EdgeCollapse::computeMelaxCost(Id e, Id u) const
         }
         if (m >= curvature)
             curvature = m;
+    };
+    const Point& point = _points[u];
+    if (point._distinctNormalsCached && !point._metricStale) {
+        for (const osg::Vec3f& n : _distinctNormals.at(u))
+            consider(n);
+    } else {
+        for (Id t : point._triangles)
+            consider(planeNormal(_triangles[t]._supportPlane));
     }
     return (_points[edge._p1]._position - _points[edge._p2]._position).length() * curvature;
 }

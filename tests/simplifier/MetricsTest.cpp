@@ -8,6 +8,7 @@
 #include <osg/Matrixd>
 #include <osg/Vec4f>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -154,6 +155,78 @@ TEST(ErrorMetrics, MelaxCollapsesToExactCopiesOfEndPoints)
                 && (*texBefore)[i].y() == ec.attributeValues(p)[1];
         EXPECT_TRUE(original);
     }
+}
+
+namespace {
+
+// The curvature term walked over a point's triangles, as the cost is defined.
+float melaxCostByWalk(const EdgeCollapse& ec, EdgeCollapse::Id e, EdgeCollapse::Id u)
+{
+    const auto normal = [&](EdgeCollapse::Id t) {
+        const EdgeCollapse::SupportPlane& plane = ec.triangle(t)._supportPlane;
+        return osg::Vec3f(float(plane[0]), float(plane[1]), float(plane[2]));
+    };
+    float curvature = 0.0f;
+    for (EdgeCollapse::Id t : ec.point(u)._triangles) {
+        float m = 1.0f;
+        for (EdgeCollapse::Id s : ec.edge(e)._triangles)
+            m = std::min(m, (1.0f - normal(t) * normal(s)) * 0.5f);
+        curvature = std::max(curvature, m);
+    }
+    return (end1(ec, e) - end2(ec, e)).length() * curvature;
+}
+
+} // namespace
+
+// Flat parts gather collapses around one point, whose cost then comes from the
+// few distinct normals of its many triangles; that shortcut must follow every
+// change of the point's triangles. A flat fan of 20 triangles around the origin,
+// in a ring of 40 more, one outer point lifted: collapsing a rim point into the
+// lifted one tilts two of the centre's triangles.
+TEST(ErrorMetrics, MelaxCostOfAPointOfManyTrianglesFollowsItsTriangles)
+{
+    const unsigned n = 20;
+    std::vector<osg::Vec3f> v = {{0, 0, 0}};
+    for (float radius : {1.0f, 2.0f})
+        for (unsigned i = 0; i < n; ++i) {
+            const float a = 2.0f * float(osg::PI) * float(i) / float(n);
+            v.emplace_back(radius * std::cos(a), radius * std::sin(a), radius > 1.0f && i == 0 ? 1.0f : 0.0f);
+        }
+    std::vector<unsigned> indices;
+    for (unsigned i = 0; i < n; ++i) {
+        const unsigned r0 = 1 + i, r1 = 1 + (i + 1) % n, o0 = r0 + n, o1 = r1 + n;
+        indices.insert(indices.end(), {0, r0, r1, r0, o0, o1, r0, o1, r1});
+    }
+    auto g = geometry(v, indices);
+    EdgeCollapse ec;
+    build(ec, g.get(), 4, false);
+    const auto findEdge = [&](const osg::Vec3f& a, const osg::Vec3f& b) {
+        for (EdgeCollapse::Id e : ec.edgesInOrder())
+            if ((end1(ec, e) == a && end2(ec, e) == b) || (end1(ec, e) == b && end2(ec, e) == a))
+                return e;
+        return EdgeCollapse::NONE;
+    };
+    const auto expectCentreCostsAsWalked = [&](float& curvedSum) {
+        curvedSum = 0.0f;
+        for (EdgeCollapse::Id e : ec.edgesInOrder())
+            for (EdgeCollapse::Id u : {ec.edge(e)._p1, ec.edge(e)._p2})
+                if (ec.point(u)._position == v[0]) {
+                    ASSERT_GE(ec.point(u)._triangles.size(), 16u);
+                    const float cost = ec.computeMelaxCost(e, u);
+                    EXPECT_EQ(cost, melaxCostByWalk(ec, e, u));
+                    curvedSum += cost;
+                }
+    };
+    float before = 0.0f, after = 0.0f;
+    expectCentreCostsAsWalked(before);
+    EXPECT_EQ(before, 0.0f);
+
+    const EdgeCollapse::Id rimToLifted = findEdge(v[1], v[1 + n]);
+    ASSERT_NE(rimToLifted, EdgeCollapse::NONE);
+    const EdgeCollapse::Id lifted = end1(ec, rimToLifted) == v[1 + n] ? ec.edge(rimToLifted)._p1 : ec.edge(rimToLifted)._p2;
+    ASSERT_TRUE(ec.collapseEdgeTo(rimToLifted, lifted));
+    expectCentreCostsAsWalked(after);
+    EXPECT_GT(after, 0.0f);
 }
 
 TEST(ErrorMetrics, RefinementWeighsEveryEdgeByItsLength)
